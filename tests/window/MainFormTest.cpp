@@ -1,0 +1,500 @@
+#include "MainForm.h"
+
+#include <QAccessible>
+#include <QCheckBox>
+#include <QFile>
+#include <QFontInfo>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRawFont>
+#include <QScreen>
+#include <QTextBlock>
+#include <QtTest/QtTest>
+
+namespace {
+
+const QString Heading = QStringLiteral("Избрана раса на родители:");
+const QStringList Captions = {QStringLiteral("европеидна раса"), QStringLiteral("монголоидна раса"),
+                              QStringLiteral("негроидна раса"),
+                              QStringLiteral("коренна американска раса")};
+
+QString resourceFile(const char *name)
+{
+    QFile file(QStringLiteral(RESOURCES_DIR "/") + QLatin1String(name));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", name);
+    return QString::fromUtf8(file.readAll());
+}
+
+QString resultText(const MainForm &form)
+{
+    return QString::fromStdU16String(form.ResultText());
+}
+
+// The scale the test runs at, pinned by CTest.
+qreal expectedScale()
+{
+    bool ok = false;
+    const qreal scale = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&ok);
+    return ok ? scale : 1.0;
+}
+
+// A shown, active MainForm and handles to its controls by their object names.
+struct Shown
+{
+    MainForm form;
+
+    Shown()
+    {
+        form.show();
+        form.activateWindow();
+    }
+    bool ready() { return QTest::qWaitForWindowExposed(&form); }
+
+    QCheckBox *box(int i) const
+    {
+        return form.findChild<QCheckBox *>(QStringLiteral("Check1_%1").arg(i));
+    }
+    QPushButton *clearButton() const
+    {
+        return form.findChild<QPushButton *>(QStringLiteral("Command1_0"));
+    }
+    QPlainTextEdit *text(int i) const
+    {
+        return form.findChild<QPlainTextEdit *>(QStringLiteral("Text1_%1").arg(i));
+    }
+    QLabel *label() const { return form.findChild<QLabel *>(QStringLiteral("Label1")); }
+
+    // A click near the indicator, where a person aims.
+    void clickBox(int i) const { QTest::mouseClick(box(i), Qt::LeftButton, {}, QPoint(8, 12)); }
+    void clickClear() const { QTest::mouseClick(clearButton(), Qt::LeftButton); }
+
+    void verifyBoxes(bool enabled, QList<int> checked) const
+    {
+        for (int i = 0; i < 4; ++i) {
+            QCOMPARE(box(i)->isEnabled(), enabled);
+            QCOMPARE(box(i)->isChecked(), checked.contains(i));
+        }
+    }
+};
+
+QString transcript(int first, int second, const QString &verdict)
+{
+    return Heading + QStringLiteral("\r\n") + Captions[first] + QStringLiteral("\r\n") +
+           Captions[second] + QStringLiteral("\r\n") + verdict + QStringLiteral("\r\n");
+}
+
+QColor pixelAt(const QImage &image, QPoint logical)
+{
+    const qreal dpr = image.devicePixelRatio();
+    return image.pixelColor(qRound(logical.x() * dpr), qRound(logical.y() * dpr));
+}
+
+// Pixels in a logical rectangle of the grab that are much darker than any of
+// the window's colours: drawn text.
+int darkPixels(const QImage &image, QRect logical)
+{
+    const qreal dpr = image.devicePixelRatio();
+    const QRect r(qRound(logical.x() * dpr), qRound(logical.y() * dpr),
+                  qRound(logical.width() * dpr), qRound(logical.height() * dpr));
+    int count = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (qGray(image.pixel(x, y)) < 90)
+                ++count;
+    return count;
+}
+
+} // namespace
+
+class MainFormTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void startUp()
+    {
+        Shown s;
+        QVERIFY(s.ready());
+        QCOMPARE(s.form.windowTitle(),
+                 QStringLiteral(SITE_ADDRESS) + QStringLiteral("  Биология - раси, наследници"));
+        // The essay exactly as in resources/, CR LF line ends and all.
+        const QString essay = resourceFile("essay.txt");
+        QVERIFY(essay.contains(QStringLiteral("\r\n")));
+        QCOMPARE(resultText(s.form), essay);
+        QCOMPARE(s.text(0)->toPlainText(), QString(essay).replace(QStringLiteral("\r\n"), "\n"));
+        QVERIFY(s.text(0)->isVisible());
+        // The saying is held by Text1 element 1, out of view.
+        const QString saying = resourceFile("saying.txt");
+        QCOMPARE(saying, QStringLiteral("Неприятното в това да си първият, направил нещо по \r\n"
+                                        "правилния начин, е, че никой не оценява колко трудно е "
+                                        "\r\nбило. \r\n"));
+        QCOMPARE(s.text(1)->toPlainText(), QString(saying).replace(QStringLiteral("\r\n"), "\n"));
+        QVERIFY(!s.text(1)->isVisible());
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(s.box(i)->text(), Captions[i]);
+        s.verifyBoxes(true, {});
+        QCOMPARE(s.form.selection().ClickCount(), 0);
+        QCOMPARE(s.label()->text(), QStringLiteral("Биология - наследник от смесени раси"));
+        QCOMPARE(s.clearButton()->text(), QStringLiteral("Чисти"));
+        QVERIFY(!s.form.windowIcon().isNull());
+        QCOMPARE(s.form.windowIcon().availableSizes().value(0), QSize(32, 32));
+    }
+
+    void geometry_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("rect");
+        QTest::newRow("Label1") << "Label1" << QRect(64, 0, 305, 25);
+        QTest::newRow("Check1_0") << "Check1_0" << QRect(32, 48, 209, 25);
+        QTest::newRow("Check1_1") << "Check1_1" << QRect(32, 80, 209, 25);
+        QTest::newRow("Check1_2") << "Check1_2" << QRect(32, 112, 209, 25);
+        QTest::newRow("Check1_3") << "Check1_3" << QRect(32, 144, 209, 25);
+        QTest::newRow("Command1_0") << "Command1_0" << QRect(344, 72, 97, 25);
+        QTest::newRow("Text1_0") << "Text1_0" << QRect(8, 176, 449, 161);
+        QTest::newRow("Text1_1") << "Text1_1" << QRect(40, 216, 449, 121);
+    }
+
+    void geometry()
+    {
+        QFETCH(QString, name);
+        QFETCH(QRect, rect);
+        Shown s;
+        QVERIFY(s.ready());
+        QWidget *control = s.form.findChild<QWidget *>(name);
+        QVERIFY(control);
+        QCOMPARE(control->geometry(), rect);
+        // One font for the whole window, inherited, not set per control.
+        QVERIFY(!control->testAttribute(Qt::WA_SetFont));
+        QCOMPARE(control->font(), s.form.font());
+        // At scale 2 every control is drawn twice as large in the same place.
+        if (control->isVisible()) {
+            const QPixmap grab = control->grab();
+            QCOMPARE(grab.devicePixelRatio(), expectedScale());
+            QCOMPARE(grab.size(), rect.size() * expectedScale());
+        }
+    }
+
+    void window()
+    {
+        Shown s;
+        QVERIFY(s.ready());
+        QCOMPARE(s.form.size(), QSize(461, 345));
+        QCOMPARE(s.form.minimumSize(), QSize(461, 345));
+        QCOMPARE(s.form.maximumSize(), QSize(461, 345));
+        const Qt::WindowFlags flags = s.form.windowFlags();
+        QVERIFY(flags.testFlag(Qt::WindowMinimizeButtonHint));
+        QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+        QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+        // Centred on the screen, or kept at its top left where it does not fit
+        // (the offscreen screen is 800 x 600, 400 x 300 at scale 2).
+        const QRect screen = s.form.screen()->availableGeometry();
+        const QRect placed = s.form.geometry();
+        for (const auto &[pos, size, start, span] :
+             {std::tuple{placed.x(), placed.width(), screen.x(), screen.width()},
+              std::tuple{placed.y(), placed.height(), screen.y(), screen.height()}}) {
+            if (size <= span)
+                QVERIFY2(qAbs(pos + size / 2 - (start + span / 2)) <= 1, "centred");
+            else // the platform may keep its one-pixel frame on the screen
+                QVERIFY2(pos >= start && pos <= start + 1, "top left on the screen");
+        }
+
+        const QFont font = s.form.font();
+        QCOMPARE(font.pointSize(), 12);
+        QCOMPARE(font.weight(), QFont::Normal);
+        QVERIFY(!font.italic());
+        const QString family = QFontInfo(font).family();
+        QVERIFY2(family == QLatin1String("Times New Roman") ||
+                     family == QLatin1String("Liberation Serif"),
+                 qPrintable(family));
+
+        const QPixmap grab = s.form.grab();
+        QCOMPARE(grab.devicePixelRatio(), expectedScale());
+        QCOMPARE(grab.size(), QSize(461, 345) * expectedScale());
+    }
+
+    void drawnColours_data()
+    {
+        QTest::addColumn<QPoint>("where");
+        QTest::addColumn<QColor>("colour");
+        QTest::newRow("window, top left") << QPoint(4, 4) << QColor(0xC0, 0xC0, 0xFF);
+        QTest::newRow("window, between boxes and button")
+            << QPoint(300, 100) << QColor(0xC0, 0xC0, 0xFF);
+        QTest::newRow("label, left end") << QPoint(67, 3) << QColor(0xFF, 0xC0, 0x80);
+        QTest::newRow("first box, right end") << QPoint(236, 60) << QColor(0x80, 0xFF, 0x80);
+        QTest::newRow("last box, right end") << QPoint(238, 150) << QColor(0x80, 0xFF, 0x80);
+        QTest::newRow("button, left inside") << QPoint(352, 84) << QColor(0xFF, 0x00, 0x00);
+        QTest::newRow("button, right inside") << QPoint(432, 78) << QColor(0xFF, 0x00, 0x00);
+    }
+
+    void drawnColours()
+    {
+        QFETCH(QPoint, where);
+        QFETCH(QColor, colour);
+        Shown s;
+        QVERIFY(s.ready());
+        const QImage image = s.form.grab().toImage();
+        QCOMPARE(pixelAt(image, where), colour);
+    }
+
+    void captionsHaveTheirGlyphs()
+    {
+        Shown s;
+        QVERIFY(s.ready());
+        const QImage image = s.form.grab().toImage();
+        QList<QPair<QWidget *, QString>> shown;
+        for (int i = 0; i < 4; ++i)
+            shown.append({s.box(i), s.box(i)->text()});
+        shown.append({s.clearButton(), s.clearButton()->text()});
+        shown.append({s.label(), s.label()->text()});
+        shown.append({s.text(0), resultText(s.form)});
+        for (const auto &[widget, caption] : shown) {
+            // The font that draws the caption has every one of its letters,
+            // so none becomes an empty box.
+            const QRawFont raw = QRawFont::fromFont(widget->font());
+            QVERIFY(raw.isValid());
+            for (QChar c : caption) {
+                if (c.isPrint() && !c.isSpace())
+                    QVERIFY2(raw.supportsCharacter(c),
+                             qPrintable(widget->objectName() + QStringLiteral(": ") + c));
+            }
+            // And it is drawn: dark pixels where the caption stands.
+            QVERIFY2(darkPixels(image, widget->geometry()) > 40, qPrintable(widget->objectName()));
+        }
+    }
+
+    void mouseSelection_data()
+    {
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("second");
+        QTest::addColumn<QString>("verdict");
+        QTest::newRow("Europeoid + Negroid") << 0 << 2 << QStringLiteral("Детето е мулат!");
+        QTest::newRow("Native American + Europeoid") << 3 << 0 << QStringLiteral("Детето е метис!");
+        QTest::newRow("Mongoloid + Negroid") << 1 << 2 << QStringLiteral("Няма установен термин!");
+        QTest::newRow("Native American twice")
+            << 3 << 3 << QStringLiteral("Чистокръвен представител на коренна американска раса");
+    }
+
+    void mouseSelection()
+    {
+        QFETCH(int, first);
+        QFETCH(int, second);
+        QFETCH(QString, verdict);
+        Shown s;
+        QVERIFY(s.ready());
+
+        s.clickBox(first);
+        s.verifyBoxes(true, {first});
+        QCOMPARE(resultText(s.form), resourceFile("essay.txt"));
+        s.clickBox(second);
+
+        // Locked: all four disabled, the picks keep their states (a race
+        // picked twice ends unchecked).
+        s.verifyBoxes(false, first == second ? QList<int>{} : QList<int>{first, second});
+        const QString expected = transcript(first, second, verdict);
+        QCOMPARE(resultText(s.form), expected);
+        // What a person sees: four clean lines, no CR glyph, no doubled line.
+        QTextDocument *doc = s.text(0)->document();
+        QCOMPARE(doc->blockCount(), 5);
+        const QStringList lines = expected.split(QStringLiteral("\r\n"));
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(doc->findBlockByNumber(i).text(), lines[i]);
+        QVERIFY(!s.text(0)->toPlainText().contains(QLatin1Char('\r')));
+    }
+
+    void windowOperations()
+    {
+        Shown s;
+        QVERIFY(s.ready());
+        MainForm &form = s.form;
+        s.clickBox(1);
+        QCOMPARE(form.selection().ClickCount(), 1);
+
+        // Greying a checked box keeps it checked and raises nothing.
+        form.EnableRaceBox(1, false);
+        QVERIFY(s.box(1)->isChecked());
+        QVERIFY(!s.box(1)->isEnabled());
+        QCOMPARE(form.selection().ClickCount(), 1);
+        form.EnableRaceBox(1, true);
+
+        // Unchecking an unchecked box raises nothing.
+        form.UncheckRaceBox(2);
+        QCOMPARE(form.selection().ClickCount(), 1);
+        // Unchecking a checked box raises its click, and the handler has run
+        // to its end, verdict and all, before UncheckRaceBox returns.
+        form.UncheckRaceBox(1);
+        QCOMPARE(form.selection().ClickCount(), 2);
+        s.verifyBoxes(false, {});
+        QCOMPARE(resultText(form),
+                 transcript(1, 1, QStringLiteral("Чистокръвен представител на монголоидна раса")));
+
+        QCOMPARE(QString::fromStdU16String(form.RaceBoxCaption(3)), Captions[3]);
+        // The result area gives back exactly what was set, every CR LF kept.
+        for (const char16_t *text : {u"a\r\nb", u"\r\n\r\nc\r\n", u"", u"one line"}) {
+            form.SetResultText(text);
+            QCOMPARE(form.ResultText(), std::u16string(text));
+        }
+    }
+
+    void wholeGreenAreaIsTheTarget()
+    {
+        Shown s;
+        QVERIFY(s.ready());
+        // Far right of the caption "европеидна раса", still on the box.
+        QTest::mouseClick(s.box(0), Qt::LeftButton, {}, QPoint(200, 20));
+        QVERIFY(s.box(0)->isChecked());
+        QCOMPARE(s.form.selection().ClickCount(), 1);
+        QTest::mouseClick(s.box(1), Qt::LeftButton, {}, QPoint(205, 3));
+        s.verifyBoxes(false, {0, 1});
+    }
+
+    void lockedBoxesIgnoreMouseAndKeyboard()
+    {
+        Shown s;
+        QVERIFY(s.ready());
+        s.clickBox(0);
+        s.clickBox(3);
+        const QString locked = resultText(s.form);
+        for (int i = 0; i < 4; ++i) {
+            s.clickBox(i);
+            QTest::keyClick(s.box(i), Qt::Key_Space);
+        }
+        s.verifyBoxes(false, {0, 3});
+        QCOMPARE(resultText(s.form), locked);
+        QCOMPARE(s.form.selection().ClickCount(), 2);
+    }
+
+    void clearWritesOnlyThePrompt_data()
+    {
+        QTest::addColumn<QList<int>>("picks");
+        QTest::newRow("in Ready") << QList<int>{};
+        QTest::newRow("after one pick") << QList<int>{1};
+        QTest::newRow("after two picks") << QList<int>{2, 0};
+        QTest::newRow("after a purebred pick") << QList<int>{2, 2};
+    }
+
+    void clearWritesOnlyThePrompt()
+    {
+        QFETCH(QList<int>, picks);
+        Shown s;
+        QVERIFY(s.ready());
+        for (int i : picks)
+            s.clickBox(i);
+
+        QStringList written;
+        connect(s.text(0), &QPlainTextEdit::textChanged, &s.form,
+                [&] { written.append(resultText(s.form)); });
+        s.clickClear();
+
+        s.verifyBoxes(true, {});
+        QCOMPARE(s.form.selection().ClickCount(), 0);
+        QCOMPARE(resultText(s.form), QStringLiteral("Направете своя избор!"));
+        QCOMPARE(s.text(0)->toPlainText(), QStringLiteral("Направете своя избор!"));
+        for (const QString &text : written)
+            QVERIFY2(!text.startsWith(Heading), "a transcript was written during the clear");
+
+        // The next selection starts from the new first pick.
+        s.clickBox(3);
+        s.clickBox(2);
+        QCOMPARE(resultText(s.form), transcript(3, 2, QStringLiteral("Детето е самбо!")));
+    }
+
+    void keyboardOnly()
+    {
+        Shown s;
+        QVERIFY(s.ready());
+        QVERIFY(QTest::qWaitForWindowActive(&s.form));
+        const auto press = [](Qt::Key key) {
+            QWidget *focus = QApplication::focusWidget();
+            QVERIFY(focus);
+            QTest::keyClick(focus, key);
+        };
+        // The result area has the first tab index; the label takes no focus
+        // and the hidden box is skipped.
+        QTRY_COMPARE(QApplication::focusWidget(), s.text(0));
+        press(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), s.box(0));
+        press(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), s.box(1));
+        press(Qt::Key_Space);
+        s.verifyBoxes(true, {1});
+        press(Qt::Key_Tab);
+        press(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), s.box(3));
+        press(Qt::Key_Space);
+        s.verifyBoxes(false, {1, 3});
+        QCOMPARE(resultText(s.form), transcript(1, 3, QStringLiteral("Няма установен термин!")));
+        // Focus left the locked boxes for the clear button.
+        QCOMPARE(QApplication::focusWidget(), s.clearButton());
+        press(Qt::Key_Space);
+        s.verifyBoxes(true, {});
+        QCOMPARE(resultText(s.form), QStringLiteral("Направете своя избор!"));
+        // Round the tab chain again to the first box.
+        press(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), s.text(0));
+        press(Qt::Key_Tab);
+        press(Qt::Key_Space);
+        s.verifyBoxes(true, {0});
+    }
+
+    void resultTextIsSelectableButNotEditable()
+    {
+        Shown s;
+        QVERIFY(s.ready());
+        s.clickBox(0);
+        s.clickBox(2);
+        QPlainTextEdit *result = s.text(0);
+        result->setFocus();
+        QTest::keyClick(result, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(result, QStringLiteral("xyz"));
+        QTest::keyClick(result, Qt::Key_Delete);
+        QCOMPARE(resultText(s.form), transcript(0, 2, QStringLiteral("Детето е мулат!")));
+        QCOMPARE(result->toPlainText(), transcript(0, 2, QStringLiteral("Детето е мулат!"))
+                                            .replace(QStringLiteral("\r\n"), "\n"));
+        // Ctrl+A selected the whole transcript by keyboard.
+        QVERIFY(result->textCursor().selectedText().startsWith(Heading));
+        QTest::keyClick(result, Qt::Key_Home, Qt::ControlModifier);
+        QTest::keyClick(result, Qt::Key_End, Qt::ShiftModifier);
+        QCOMPARE(result->textCursor().selectedText(), Heading);
+    }
+
+    void accessibility()
+    {
+        Shown s;
+        QVERIFY(s.ready());
+        s.clickBox(0);
+        s.clickBox(2);
+        for (int i = 0; i < 4; ++i) {
+            QAccessibleInterface *box = QAccessible::queryAccessibleInterface(s.box(i));
+            QVERIFY(box);
+            QCOMPARE(box->role(), QAccessible::CheckBox);
+            QCOMPARE(box->text(QAccessible::Name), Captions[i]);
+            QCOMPARE(bool(box->state().checked), i == 0 || i == 2);
+            QVERIFY(box->state().disabled);
+        }
+        s.clickClear();
+        QAccessibleInterface *box = QAccessible::queryAccessibleInterface(s.box(0));
+        QVERIFY(!box->state().checked);
+        QVERIFY(!box->state().disabled);
+        QVERIFY(box->state().focusable);
+
+        QAccessibleInterface *button = QAccessible::queryAccessibleInterface(s.clearButton());
+        QCOMPARE(button->role(), QAccessible::Button);
+        QCOMPARE(button->text(QAccessible::Name), QStringLiteral("Чисти"));
+
+        QAccessibleInterface *label = QAccessible::queryAccessibleInterface(s.label());
+        QCOMPARE(label->role(), QAccessible::StaticText);
+        QCOMPARE(label->text(QAccessible::Name),
+                 QStringLiteral("Биология - наследник от смесени раси"));
+
+        QAccessibleInterface *result = QAccessible::queryAccessibleInterface(s.text(0));
+        QCOMPARE(result->role(), QAccessible::EditableText);
+        QCOMPARE(result->text(QAccessible::Name), QStringLiteral("Резултат"));
+        QVERIFY(result->state().readOnly);
+        QCOMPARE(result->text(QAccessible::Value), QStringLiteral("Направете своя избор!"));
+    }
+};
+
+QTEST_MAIN(MainFormTest)
+#include "MainFormTest.moc"

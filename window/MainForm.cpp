@@ -1,0 +1,154 @@
+#include "MainForm.h"
+
+#include "BuildInfo.h"
+#include "RaceCheckBox.h"
+#include "TextBox.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+
+namespace {
+
+// The client area and every rectangle are in device-independent pixels (96 dpi
+// design units), so the whole layout scales with the screen.
+constexpr QSize ClientSize(461, 345);
+
+std::u16string resourceText(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("missing built-in resource %s", qPrintable(path));
+    return QString::fromUtf8(file.readAll()).toStdU16String();
+}
+
+} // namespace
+
+MainForm::MainForm(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("MainForm"));
+    setWindowTitle(QString::fromLatin1(SiteAddress) +
+                   QStringLiteral("  Биология - раси, наследници"));
+    setWindowIcon(QIcon(QStringLiteral(":/naslednik/naslednik.xpm")));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedSize(ClientSize);
+
+    // The one font of the window; every control inherits it and sets none.
+    // On Linux fontconfig resolves the family to Liberation Serif, which has
+    // the same metrics and the Cyrillic glyphs.
+    QFont font(QStringLiteral("Times New Roman"), 12, QFont::Normal);
+    font.setStyleHint(QFont::Serif);
+    setFont(font);
+
+    // Colours are set as style sheets rather than palettes: some styles (the
+    // Windows ones among them) ignore a button's or check box's palette, while
+    // every style draws a style sheet's background.
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("#MainForm { background-color: #C0C0FF; }"));
+
+    // Created in tab order, so the focus chain is the tab index order.
+    const QRect textRects[] = {{8, 176, 449, 161}, {40, 216, 449, 121}};
+    const char *const textNames[] = {"Text1_0", "Text1_1"};
+    for (std::size_t i = 0; i < Text1.size(); ++i) {
+        Text1[i] = new TextBox(this);
+        Text1[i]->setObjectName(QLatin1String(textNames[i]));
+        Text1[i]->setGeometry(textRects[i]);
+    }
+    Text1[0]->setAccessibleName(QStringLiteral("Резултат"));
+    Text1[1]->setAccessibleName(QStringLiteral("Мисъл"));
+    Text1[0]->setText(resourceText(QStringLiteral(":/naslednik/essay.txt")));
+    Text1[1]->setText(resourceText(QStringLiteral(":/naslednik/saying.txt")));
+    // The saying's box would cover the lower half of the result area and run
+    // past the window's right edge; it keeps its text but stays out of view so
+    // the transcript can be read whole.
+    Text1[1]->hide();
+
+    Label1 = new QLabel(QStringLiteral("Биология - наследник от смесени раси"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(64, 0, 305, 25);
+    Label1->setAlignment(Qt::AlignCenter);
+    Label1->setStyleSheet(QStringLiteral("background-color: #FFC080;"));
+
+    const QString captions[RaceCount] = {
+        QStringLiteral("европеидна раса"),
+        QStringLiteral("монголоидна раса"),
+        QStringLiteral("негроидна раса"),
+        QStringLiteral("коренна американска раса"),
+    };
+    for (RaceIndex i = 0; i < RaceCount; ++i) {
+        RaceCheckBox *box = new RaceCheckBox(captions[i], this);
+        box->setObjectName(QStringLiteral("Check1_%1").arg(i));
+        box->setGeometry(32, 48 + 32 * i, 209, 25);
+        box->setStyleSheet(QStringLiteral("background-color: #80FF80;"));
+        // toggled, not clicked: the notification is raised on every change of
+        // the checked state, the program's own unchecking included, and on a
+        // direct connection it runs to its end before setChecked returns.
+        connect(box, &QCheckBox::toggled, this, [this, i] { m_selection.OnRaceBoxClick(i); });
+        Check1[static_cast<std::size_t>(i)] = box;
+    }
+
+    Command1 = new QPushButton(QStringLiteral("Чисти"), this);
+    Command1->setObjectName(QStringLiteral("Command1_0"));
+    Command1->setGeometry(344, 72, 97, 25);
+    Command1->setStyleSheet(
+        QStringLiteral("QPushButton { background-color: #FF0000; border: 2px outset #FF8080; }"
+                       "QPushButton:pressed { border-style: inset; }"
+                       "QPushButton:focus { border-color: #000000; }"));
+    connect(Command1, &QPushButton::clicked, this, [this] { m_selection.OnClearClick(0); });
+
+    setTabOrder(Text1[0], Text1[1]);
+    setTabOrder(Text1[1], Label1);
+    setTabOrder(Label1, Check1[0]);
+    for (std::size_t i = 1; i < Check1.size(); ++i)
+        setTabOrder(Check1[i - 1], Check1[i]);
+    setTabOrder(Check1.back(), Command1);
+
+    // Opens centred on the screen it appears on; on a screen too small for it,
+    // its top left corner stays on the screen so the caption can be reached.
+    if (const QScreen *s = screen()) {
+        const QRect available = s->availableGeometry();
+        QRect placed = QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, ClientSize, available);
+        placed.moveTopLeft(
+            QPoint(qMax(placed.left(), available.left()), qMax(placed.top(), available.top())));
+        setGeometry(placed);
+    }
+
+    // The window exists and takes no input yet: the load notification.
+    m_selection.OnWindowLoad();
+}
+
+MainForm::~MainForm() = default;
+
+RaceCheckBox *MainForm::raceBox(RaceIndex i) const
+{
+    return Check1.at(static_cast<std::size_t>(i));
+}
+
+void MainForm::EnableRaceBox(RaceIndex i, bool enabled)
+{
+    raceBox(i)->setEnabled(enabled);
+}
+
+void MainForm::UncheckRaceBox(RaceIndex i)
+{
+    raceBox(i)->setChecked(false);
+}
+
+std::u16string MainForm::RaceBoxCaption(RaceIndex i) const
+{
+    return raceBox(i)->text().toStdU16String();
+}
+
+std::u16string MainForm::ResultText() const
+{
+    return Text1[0]->text();
+}
+
+void MainForm::SetResultText(const std::u16string &text)
+{
+    Text1[0]->setText(text);
+}
