@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Builds the Debian package from this build tree, unpacks it into a temporary
+# folder, checks what it holds and declares, and starts the unpacked program
+# under Xvfb until its window is mapped.
+set -euo pipefail
+build=$1 app_id=$2 version=$3
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+cpack --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1 ||
+  { cat "$work/cpack.log"; exit 1; }
+deb=$(find "$work/out" -maxdepth 1 -name "naslednik_${version}_*.deb" | head -n 1)
+[ -n "$deb" ] || { echo "no naslednik_${version}_*.deb was made"; ls -l "$work/out"; exit 1; }
+echo "package: $(basename "$deb")"
+
+fail=0
+check() { if ! eval "$1"; then echo "FAILED: $2"; fail=1; fi; }
+
+root="$work/root"
+dpkg-deb -x "$deb" "$root"
+check '[ -x "$root/usr/bin/naslednik" ]' "the program is in usr/bin"
+check '[ -f "$root/usr/share/applications/$app_id.desktop" ]' "the desktop entry"
+check '[ -f "$root/usr/share/icons/hicolor/32x32/apps/$app_id.png" ]' "the 32x32 icon"
+check '[ -f "$root/usr/share/metainfo/$app_id.metainfo.xml" ]' "the metainfo"
+desktop="$root/usr/share/applications/$app_id.desktop"
+check 'grep -qx "Categories=Education;Science;Biology;" "$desktop"' "the menu categories"
+check 'grep -qx "Exec=naslednik" "$desktop"' "Exec without arguments"
+check 'grep -qx "Icon=$app_id" "$desktop"' "the icon name"
+
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "Depends: $depends"
+for dep in fonts-liberation2 qt6-qpa-plugins libqt6widgets6 libc6; do
+  check 'grep -q "\b$dep\b" <<<"$depends"' "depends on $dep"
+done
+check '[ "$(dpkg-deb -f "$deb" Version)" = "$version" ]' "the package version is $version"
+
+# The unpacked program starts on a real X server and maps its window.
+export root
+check 'xvfb-run -a -s "-screen 0 1024x768x24" bash -c "
+    \"\$root/usr/bin/naslednik\" & pid=\$!
+    timeout 20 xdotool search --sync --onlyvisible --name \"Биология - раси, наследници\" >/dev/null
+    status=\$?; kill \$pid; wait \$pid 2>/dev/null; exit \$status"' \
+  "the unpacked program shows its window"
+
+[ "$fail" = 0 ] && echo "package: contents, dependencies and start-up as expected"
+exit "$fail"
