@@ -1,0 +1,178 @@
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QProcess>
+#include <QScreen>
+#include <QtTest/QtTest>
+
+namespace {
+
+const QString Title = QStringLiteral("Биология - раси, наследници");
+
+// Runs xdotool; false when it failed. Its output goes to *out.
+bool xdotool(const QStringList &args, QString *out = nullptr)
+{
+    QProcess p;
+    p.start(qEnvironmentVariable("XDOTOOL", QStringLiteral("xdotool")), args);
+    const bool ok =
+        p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    if (out)
+        *out = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    return ok;
+}
+
+QImage screenshot()
+{
+    return QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+}
+
+// The darkest grey level in a rectangle: black text is near 0, greyed text
+// well above it.
+int darkest(const QImage &image, QRect r)
+{
+    int level = 255;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            level = qMin(level, qGray(image.pixel(x, y)));
+    return level;
+}
+
+int darkCount(const QImage &image, QRect r)
+{
+    int count = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            count += qGray(image.pixel(x, y)) < 100;
+    return count;
+}
+
+} // namespace
+
+class EndToEndTest : public QObject
+{
+    Q_OBJECT
+
+    QProcess program;
+    QPoint origin; // the client area's top left on the screen
+
+    QColor at(const QImage &shot, int x, int y) const
+    {
+        return shot.pixelColor(origin + QPoint(x, y));
+    }
+    QRect onScreen(QRect r) const { return r.translated(origin); }
+    // The caption of box i, right of the indicator; the indicator itself.
+    QRect caption(int i) const { return onScreen(QRect(52, 50 + 32 * i, 150, 21)); }
+    QRect indicator(int i) const { return onScreen(QRect(32, 48 + 32 * i, 22, 25)); }
+
+    void click(int x, int y)
+    {
+        const QPoint p = origin + QPoint(x, y);
+        QVERIFY(xdotool(
+            {"mousemove", "--sync", QString::number(p.x()), QString::number(p.y()), "click", "1"}));
+    }
+
+    bool boxesLookEnabled(const QImage &shot) const
+    {
+        for (int i = 0; i < 4; ++i)
+            if (darkest(shot, caption(i)) > 60)
+                return false;
+        return true;
+    }
+    bool boxesLookGreyed(const QImage &shot) const
+    {
+        for (int i = 0; i < 4; ++i) {
+            const int level = darkest(shot, caption(i));
+            if (level < 100 || level > 200) // grey text, not black and not gone
+                return false;
+        }
+        return true;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        program.setProgram(QStringLiteral(PROGRAM));
+        program.setProcessChannelMode(QProcess::ForwardedChannels);
+        program.start();
+        QVERIFY(program.waitForStarted());
+        QString id;
+        QVERIFY2(xdotool({"search", "--sync", "--onlyvisible", "--name", Title}, &id),
+                 "the program's window did not appear");
+        QString shell;
+        QVERIFY(xdotool({"getwindowgeometry", "--shell", id.section('\n', 0, 0)}, &shell));
+        QMap<QString, int> geometry;
+        for (const QString &line : shell.split('\n'))
+            geometry[line.section('=', 0, 0)] = line.section('=', 1).toInt();
+        QCOMPARE(geometry["WIDTH"], 461);
+        QCOMPARE(geometry["HEIGHT"], 345);
+        origin = QPoint(geometry["X"], geometry["Y"]);
+        // Opened centred on the 1024 x 768 screen.
+        QVERIFY(qAbs(origin.x() - (1024 - 461) / 2) <= 1);
+        QVERIFY(qAbs(origin.y() - (768 - 345) / 2) <= 1);
+    }
+
+    void cleanupTestCase()
+    {
+        program.terminate();
+        program.waitForFinished(5000);
+    }
+
+    void startUpAsDrawn()
+    {
+        QImage shot;
+        QTRY_VERIFY((shot = screenshot(), at(shot, 4, 4) == QColor(0xC0, 0xC0, 0xFF)));
+        QTRY_VERIFY((shot = screenshot(), boxesLookEnabled(shot)));
+        QCOMPARE(at(shot, 300, 100), QColor(0xC0, 0xC0, 0xFF));
+        QCOMPARE(at(shot, 67, 3), QColor(0xFF, 0xC0, 0x80));
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(at(shot, 236, 60 + 32 * i), QColor(0x80, 0xFF, 0x80));
+        QCOMPARE(at(shot, 352, 84), QColor(0xFF, 0x00, 0x00));
+        // The essay fills the result area down to its bottom.
+        QVERIFY(darkCount(shot, onScreen(QRect(12, 290, 420, 40))) > 100);
+    }
+
+    void twoPicksLockAndAClearUnlocks()
+    {
+        const QImage before = screenshot();
+        QList<int> unchecked;
+        for (int i = 0; i < 4; ++i)
+            unchecked.append(darkCount(before, indicator(i)));
+
+        click(120, 60); // on the caption of the first box
+        QTRY_VERIFY(darkCount(screenshot(), indicator(0)) > unchecked[0]);
+        QVERIFY(boxesLookEnabled(screenshot()));
+
+        click(230, 124); // right of the caption of the third box
+        QImage shot;
+        QTRY_VERIFY((shot = screenshot(), boxesLookGreyed(shot)));
+        // The transcript's four lines replaced the essay: the lower part of
+        // the result area is empty now.
+        QTRY_COMPARE(darkCount(screenshot(), onScreen(QRect(12, 290, 420, 40))), 0);
+        QVERIFY(darkCount(screenshot(), onScreen(QRect(12, 180, 200, 70))) > 100);
+        const int locked = darkCount(shot, indicator(1));
+
+        // A greyed box ignores the click.
+        click(120, 92);
+        QTest::qWait(200);
+        QCOMPARE(darkCount(screenshot(), indicator(1)), locked);
+        QVERIFY(boxesLookGreyed(screenshot()));
+
+        click(392, 84); // "Чисти"
+        QTRY_VERIFY((shot = screenshot(), boxesLookEnabled(shot)));
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(darkCount(shot, indicator(i)), unchecked[i]);
+        QCOMPARE(at(shot, 236, 124), QColor(0x80, 0xFF, 0x80));
+    }
+
+    void keyboardPick()
+    {
+        // After the clear the focus is on the button: Tab, Tab reaches the
+        // first box through the result area, Space ticks it.
+        const int unchecked = darkCount(screenshot(), indicator(0));
+        QVERIFY(xdotool({"key", "--delay", "50", "Tab", "Tab", "space"}));
+        QTRY_VERIFY(darkCount(screenshot(), indicator(0)) > unchecked);
+    }
+};
+
+QTEST_MAIN(EndToEndTest)
+#include "EndToEndTest.moc"
