@@ -1,12 +1,13 @@
 #include "MainForm.h"
 
 #include "BuildInfo.h"
+#include "ColourButton.h"
 #include "RaceCheckBox.h"
 #include "TextBox.h"
 
 #include <QFile>
 #include <QLabel>
-#include <QPushButton>
+#include <QPainter>
 #include <QScreen>
 #include <QStyle>
 
@@ -15,6 +16,15 @@ namespace {
 // The client area and every rectangle are in device-independent pixels (96 dpi
 // design units), so the whole layout scales with the screen.
 constexpr QSize ClientSize(461, 345);
+constexpr QColor WindowColour(0xC0, 0xC0, 0xFF);
+
+void fillBackground(QWidget *widget, const QColor &colour)
+{
+    QPalette pal = widget->palette();
+    pal.setColor(widget->backgroundRole(), colour);
+    widget->setPalette(pal);
+    widget->setAutoFillBackground(true);
+}
 
 std::u16string resourceText(const QString &path)
 {
@@ -44,11 +54,12 @@ MainForm::MainForm(QWidget *parent) : QWidget(parent)
     font.setStyleHint(QFont::Serif);
     setFont(font);
 
-    // Colours are set as style sheets rather than palettes: some styles (the
-    // Windows ones among them) ignore a button's or check box's palette, while
-    // every style draws a style sheet's background.
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#MainForm { background-color: #C0C0FF; }"));
+    // The backgrounds are filled by the widgets themselves (the window in its
+    // paintEvent, label and boxes by autoFillBackground from their own
+    // palettes, the button by ColourButton), never left to the style: some
+    // styles ignore a palette's colours for their controls. No style sheets:
+    // they make every paint go through rule matching, which costs start-up
+    // and redraw time.
 
     // Created in tab order, so the focus chain is the tab index order.
     const QRect textRects[] = {{8, 176, 449, 161}, {40, 216, 449, 121}};
@@ -71,7 +82,7 @@ MainForm::MainForm(QWidget *parent) : QWidget(parent)
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setGeometry(64, 0, 305, 25);
     Label1->setAlignment(Qt::AlignCenter);
-    Label1->setStyleSheet(QStringLiteral("background-color: #FFC080;"));
+    fillBackground(Label1, QColor(0xFF, 0xC0, 0x80));
 
     const QString captions[RaceCount] = {
         QStringLiteral("европеидна раса"),
@@ -83,7 +94,7 @@ MainForm::MainForm(QWidget *parent) : QWidget(parent)
         RaceCheckBox *box = new RaceCheckBox(captions[i], this);
         box->setObjectName(QStringLiteral("Check1_%1").arg(i));
         box->setGeometry(32, 48 + 32 * i, 209, 25);
-        box->setStyleSheet(QStringLiteral("background-color: #80FF80;"));
+        fillBackground(box, QColor(0x80, 0xFF, 0x80));
         // toggled, not clicked: the notification is raised on every change of
         // the checked state, the program's own unchecking included, and on a
         // direct connection it runs to its end before setChecked returns.
@@ -91,13 +102,9 @@ MainForm::MainForm(QWidget *parent) : QWidget(parent)
         Check1[static_cast<std::size_t>(i)] = box;
     }
 
-    Command1 = new QPushButton(QStringLiteral("Чисти"), this);
+    Command1 = new ColourButton(QStringLiteral("Чисти"), QColor(0xFF, 0x00, 0x00), this);
     Command1->setObjectName(QStringLiteral("Command1_0"));
     Command1->setGeometry(344, 72, 97, 25);
-    Command1->setStyleSheet(
-        QStringLiteral("QPushButton { background-color: #FF0000; border: 2px outset #FF8080; }"
-                       "QPushButton:pressed { border-style: inset; }"
-                       "QPushButton:focus { border-color: #000000; }"));
     connect(Command1, &QPushButton::clicked, this, [this] { m_selection.OnClearClick(0); });
 
     setTabOrder(Text1[0], Text1[1]);
@@ -122,6 +129,13 @@ MainForm::MainForm(QWidget *parent) : QWidget(parent)
 }
 
 MainForm::~MainForm() = default;
+
+void MainForm::paintEvent(QPaintEvent *)
+{
+    // Filled here rather than from the window's palette, which every child
+    // would inherit: the text boxes keep the platform's own colours.
+    QPainter(this).fillRect(rect(), WindowColour);
+}
 
 RaceCheckBox *MainForm::raceBox(RaceIndex i) const
 {

@@ -8,7 +8,7 @@
 #include <array>
 
 class QLabel;
-class QPushButton;
+class ColourButton;
 class RaceCheckBox;
 class TextBox;
 
@@ -31,13 +31,16 @@ public:
     std::u16string ResultText() const override;
     void SetResultText(const std::u16string &text) override;
 
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
 private:
     RaceCheckBox *raceBox(RaceIndex i) const;
 
     std::array<TextBox *, 2> Text1{};
     QLabel *Label1 = nullptr;
     std::array<RaceCheckBox *, RaceCount> Check1{};
-    QPushButton *Command1 = nullptr;
+    ColourButton *Command1 = nullptr;
 
     ParentSelection m_selection{*this};
 };

@@ -1,0 +1,154 @@
+// Measures, on one machine in one run:
+//  1. a cold process start to the first painted frame, for naslednik and for
+//     the bare reference window, seen from outside on the X server's screen;
+//  2. peak resident memory of both processes;
+//  3. in process, the time from a race box's second toggle to the painted
+//     transcript.
+// Run it under an X server (scripts/bench uses Xvfb). Prints medians.
+#include "MainForm.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+#include <QThread>
+#include <QtTest/QtTest>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <vector>
+
+extern char **environ;
+
+namespace {
+
+struct Run
+{
+    double startMs = 0;
+    double peakMiB = 0;
+};
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Both windows open centred on the screen: the first frame is there when the
+// window's background, the label and the first race box show their colours.
+bool framePainted(QScreen *screen, QPoint origin)
+{
+    const QImage shot = screen->grabWindow(0, origin.x(), origin.y(), 461, 345).toImage();
+    return shot.pixelColor(4, 4) == QColor(0xC0, 0xC0, 0xFF) &&
+           shot.pixelColor(67, 3) == QColor(0xFF, 0xC0, 0x80) &&
+           shot.pixelColor(236, 60) == QColor(0x80, 0xFF, 0x80);
+}
+
+Run startOnce(const char *program, QScreen *screen, QPoint origin)
+{
+    // The screen must be empty where the window will appear.
+    while (framePainted(screen, origin))
+        QThread::msleep(5);
+
+    char *argv[] = {const_cast<char *>(program), nullptr};
+    QElapsedTimer clock;
+    clock.start();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, program, nullptr, nullptr, argv, environ) != 0)
+        qFatal("cannot start %s", program);
+    while (!framePainted(screen, origin)) {
+        if (clock.elapsed() > 20000)
+            qFatal("%s showed no window", program);
+    }
+    Run run;
+    run.startMs = double(clock.nsecsElapsed()) / 1e6;
+    // Let it settle as a student's first look would, then end it.
+    QThread::msleep(300);
+    kill(pid, SIGTERM);
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    run.peakMiB = double(usage.ru_maxrss) / 1024.0;
+    return run;
+}
+
+// Second pick to painted transcript, in process, with real mouse events.
+std::vector<double> transcriptTimes(int repeats)
+{
+    MainForm form;
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form))
+        qFatal("MainForm was not exposed");
+    auto *first = form.findChild<QCheckBox *>(QStringLiteral("Check1_0"));
+    auto *second = form.findChild<QCheckBox *>(QStringLiteral("Check1_2"));
+    auto *clear = form.findChild<QPushButton *>(QStringLiteral("Command1_0"));
+    std::vector<double> times;
+    for (int i = 0; i < repeats; ++i) {
+        QTest::mouseClick(first, Qt::LeftButton, {}, QPoint(8, 12));
+        form.repaint();
+        // The box toggles when the button is released: the clock starts there.
+        QTest::mousePress(second, Qt::LeftButton, {}, QPoint(8, 12));
+        form.repaint();
+        QElapsedTimer clock;
+        clock.start();
+        QTest::mouseRelease(second, Qt::LeftButton, {}, QPoint(8, 12));
+        // The released box repaints at once, which paints and flushes every
+        // dirty region of the window, the transcript and the greyed boxes
+        // included; what is still queued is painted here.
+        QCoreApplication::processEvents();
+        times.push_back(double(clock.nsecsElapsed()) / 1e6);
+        QTest::mouseClick(clear, Qt::LeftButton);
+        form.repaint();
+    }
+    return times;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: naslednik_bench PROGRAM REFERENCE [RUNS]\n");
+        return 2;
+    }
+    const char *program = argv[1];
+    const char *reference = argv[2];
+    const int runs = argc > 3 ? std::max(1, atoi(argv[3])) : 21;
+
+    QScreen *screen = QGuiApplication::primaryScreen();
+    const QRect area = screen->availableGeometry();
+    const QPoint origin(area.x() + (area.width() - 461) / 2, area.y() + (area.height() - 345) / 2);
+
+    // One warm-up each, then alternate so both see the same machine.
+    startOnce(program, screen, origin);
+    startOnce(reference, screen, origin);
+    std::vector<double> startP, startR, memP, memR;
+    for (int i = 0; i < runs; ++i) {
+        const Run p = startOnce(program, screen, origin);
+        const Run r = startOnce(reference, screen, origin);
+        startP.push_back(p.startMs);
+        memP.push_back(p.peakMiB);
+        startR.push_back(r.startMs);
+        memR.push_back(r.peakMiB);
+    }
+    const std::vector<double> transcript = transcriptTimes(runs * 10);
+
+    const double sp = median(startP), sr = median(startR), mp = median(memP), mr = median(memR);
+    std::printf("naslednik benchmark: medians of %d runs each, Qt %s\n", runs, qVersion());
+    std::printf("%-36s %10s %10s %8s\n", "", "naslednik", "reference", "ratio");
+    std::printf("%-36s %7.1f ms %7.1f ms %7.3fx\n", "start to first painted frame", sp, sr,
+                sp / sr);
+    std::printf("%-36s %6.1f MiB %6.1f MiB %7.3fx\n", "peak resident memory", mp, mr, mp / mr);
+    std::printf("%-36s %7.3f ms   (median of %zu)\n", "second pick to painted transcript",
+                median(transcript), transcript.size());
+    return 0;
+}
