@@ -8,10 +8,15 @@
 #include <QFile>
 #include <QLabel>
 #include <QPainter>
+#include <QPixmap>
 #include <QScreen>
 #include <QStyle>
 
 namespace {
+
+// The icon's one source is an XPM, which is C: compiled in as it stands, it
+// is read without a file, a resource lookup or an image plugin at start-up.
+#include "naslednik.xpm"
 
 // The client area and every rectangle are in device-independent pixels (96 dpi
 // design units), so the whole layout scales with the screen.
@@ -41,7 +46,7 @@ MainForm::MainForm(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QString::fromLatin1(SiteAddress) +
                    QStringLiteral("  Биология - раси, наследници"));
-    setWindowIcon(QIcon(QStringLiteral(":/naslednik/naslednik.xpm")));
+    setWindowIcon(QIcon(QPixmap(naslednik_xpm)));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
