@@ -22,8 +22,7 @@ void ColourButton::paintEvent(QPaintEvent *)
 
     const QColor face = m_bevel.color(QPalette::Button);
     // Raised, sunken while pressed; light and dark shades of the face colour.
-    qDrawShadePanel(&painter, rect(), m_bevel, isDown() || isChecked(), 2,
-                    &m_bevel.brush(QPalette::Button));
+    qDrawShadePanel(&painter, rect(), m_bevel, isDown(), 2, &m_bevel.brush(QPalette::Button));
 
     option.rect = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
     if (isDown())

@@ -23,6 +23,11 @@ namespace {
 constexpr QSize ClientSize(461, 345);
 constexpr QColor WindowColour(0xC0, 0xC0, 0xFF);
 
+// The backgrounds are filled by the widgets themselves (the window in its
+// paintEvent, the label and the boxes by autoFillBackground from their own
+// palettes, the button by ColourButton), never left to the style: some styles
+// ignore a palette's colours for their controls. No style sheets: they put
+// every paint through rule matching, which costs start-up and redraw time.
 void fillBackground(QWidget *widget, const QColor &colour)
 {
     QPalette pal = widget->palette();
@@ -58,13 +63,6 @@ MainForm::MainForm(QWidget *parent) : QWidget(parent)
     QFont font(QStringLiteral("Times New Roman"), 12, QFont::Normal);
     font.setStyleHint(QFont::Serif);
     setFont(font);
-
-    // The backgrounds are filled by the widgets themselves (the window in its
-    // paintEvent, label and boxes by autoFillBackground from their own
-    // palettes, the button by ColourButton), never left to the style: some
-    // styles ignore a palette's colours for their controls. No style sheets:
-    // they make every paint go through rule matching, which costs start-up
-    // and redraw time.
 
     // Created in tab order, so the focus chain is the tab index order.
     const QRect textRects[] = {{8, 176, 449, 161}, {40, 216, 449, 121}};
