@@ -151,7 +151,8 @@ private slots:
         QVERIFY(darkCount(screenshot(), onScreen(QRect(12, 180, 200, 70))) > 100);
         const int locked = darkCount(shot, indicator(1));
 
-        // A greyed box ignores the click.
+        // A greyed box ignores the click. Nothing is to be waited for here,
+        // so give the program a moment to have drawn a change if it made one.
         click(120, 92);
         QTest::qWait(200);
         QCOMPARE(darkCount(screenshot(), indicator(1)), locked);
