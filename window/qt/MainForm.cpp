@@ -2,6 +2,7 @@
 
 #include "BuildInfo.h"
 #include "ColourButton.h"
+#include "Design.h"
 #include "RaceCheckBox.h"
 #include "TextBox.h"
 
@@ -20,18 +21,32 @@ namespace {
 
 // The client area and every rectangle are in device-independent pixels (96 dpi
 // design units), so the whole layout scales with the screen.
-constexpr QSize ClientSize(461, 345);
-constexpr QColor WindowColour(0xC0, 0xC0, 0xFF);
+constexpr QSize ClientSize(design::ClientWidth, design::ClientHeight);
+
+QString text(const char16_t *s)
+{
+    return QString::fromUtf16(s);
+}
+
+QRect qrect(const design::Rect &r)
+{
+    return {r.x, r.y, r.width, r.height};
+}
+
+QColor colour(const design::Colour &c)
+{
+    return {c.red, c.green, c.blue};
+}
 
 // The backgrounds are filled by the widgets themselves (the window in its
 // paintEvent, the label and the boxes by autoFillBackground from their own
 // palettes, the button by ColourButton), never left to the style: some styles
 // ignore a palette's colours for their controls. No style sheets: they put
 // every paint through rule matching, which costs start-up and redraw time.
-void fillBackground(QWidget *widget, const QColor &colour)
+void fillBackground(QWidget *widget, const QColor &fill)
 {
     QPalette pal = widget->palette();
-    pal.setColor(widget->backgroundRole(), colour);
+    pal.setColor(widget->backgroundRole(), fill);
     widget->setPalette(pal);
     widget->setAutoFillBackground(true);
 }
@@ -49,8 +64,7 @@ std::u16string resourceText(const QString &path)
 MainForm::MainForm(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("MainForm"));
-    setWindowTitle(QString::fromLatin1(SiteAddress) +
-                   QStringLiteral("  Биология - раси, наследници"));
+    setWindowTitle(QString::fromLatin1(SiteAddress) + QStringLiteral("  ") + text(design::Title));
     setWindowIcon(QIcon(QPixmap(naslednik_xpm)));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -60,20 +74,17 @@ MainForm::MainForm(QWidget *parent) : QWidget(parent)
     // The one font of the window; every control inherits it and sets none.
     // On Linux fontconfig resolves the family to Liberation Serif, which has
     // the same metrics and the Cyrillic glyphs.
-    QFont font(QStringLiteral("Times New Roman"), 12, QFont::Normal);
+    QFont font(text(design::FontFamily), design::FontPointSize, QFont::Normal);
     font.setStyleHint(QFont::Serif);
     setFont(font);
 
     // Created in tab order, so the focus chain is the tab index order.
-    const QRect textRects[] = {{8, 176, 449, 161}, {40, 216, 449, 121}};
-    const char *const textNames[] = {"Text1_0", "Text1_1"};
     for (std::size_t i = 0; i < Text1.size(); ++i) {
         Text1[i] = new TextBox(this);
-        Text1[i]->setObjectName(QLatin1String(textNames[i]));
-        Text1[i]->setGeometry(textRects[i]);
+        Text1[i]->setObjectName(QStringLiteral("Text1_%1").arg(i));
+        Text1[i]->setGeometry(qrect(design::TextRects[i]));
+        Text1[i]->setAccessibleName(text(design::TextNames[i]));
     }
-    Text1[0]->setAccessibleName(QStringLiteral("Резултат"));
-    Text1[1]->setAccessibleName(QStringLiteral("Мисъл"));
     Text1[0]->setText(resourceText(QStringLiteral(":/naslednik/essay.txt")));
     Text1[1]->setText(resourceText(QStringLiteral(":/naslednik/saying.txt")));
     // The saying's box would cover the lower half of the result area and run
@@ -81,23 +92,18 @@ MainForm::MainForm(QWidget *parent) : QWidget(parent)
     // the transcript can be read whole.
     Text1[1]->hide();
 
-    Label1 = new QLabel(QStringLiteral("Биология - наследник от смесени раси"), this);
+    Label1 = new QLabel(text(design::LabelCaption), this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(64, 0, 305, 25);
+    Label1->setGeometry(qrect(design::LabelRect));
     Label1->setAlignment(Qt::AlignCenter);
-    fillBackground(Label1, QColor(0xFF, 0xC0, 0x80));
+    fillBackground(Label1, colour(design::LabelColour));
 
-    const QString captions[RaceCount] = {
-        QStringLiteral("европеидна раса"),
-        QStringLiteral("монголоидна раса"),
-        QStringLiteral("негроидна раса"),
-        QStringLiteral("коренна американска раса"),
-    };
     for (RaceIndex i = 0; i < RaceCount; ++i) {
-        RaceCheckBox *box = new RaceCheckBox(captions[i], this);
+        RaceCheckBox *box =
+            new RaceCheckBox(text(design::RaceCaptions[static_cast<std::size_t>(i)]), this);
         box->setObjectName(QStringLiteral("Check1_%1").arg(i));
-        box->setGeometry(32, 48 + 32 * i, 209, 25);
-        fillBackground(box, QColor(0x80, 0xFF, 0x80));
+        box->setGeometry(qrect(design::raceBoxRect(i)));
+        fillBackground(box, colour(design::RaceBoxColour));
         // toggled, not clicked: the notification is raised on every change of
         // the checked state, the program's own unchecking included, and on a
         // direct connection it runs to its end before setChecked returns.
@@ -105,9 +111,10 @@ MainForm::MainForm(QWidget *parent) : QWidget(parent)
         Check1[static_cast<std::size_t>(i)] = box;
     }
 
-    Command1 = new ColourButton(QStringLiteral("Чисти"), QColor(0xFF, 0x00, 0x00), this);
+    Command1 =
+        new ColourButton(text(design::ClearCaption), colour(design::ClearButtonColour), this);
     Command1->setObjectName(QStringLiteral("Command1_0"));
-    Command1->setGeometry(344, 72, 97, 25);
+    Command1->setGeometry(qrect(design::ClearButtonRect));
     connect(Command1, &QPushButton::clicked, this, [this] { m_selection.OnClearClick(0); });
 
     setTabOrder(Text1[0], Text1[1]);
@@ -137,7 +144,7 @@ void MainForm::paintEvent(QPaintEvent *)
 {
     // Filled here rather than from the window's palette, which every child
     // would inherit: the text boxes keep the platform's own colours.
-    QPainter(this).fillRect(rect(), WindowColour);
+    QPainter(this).fillRect(rect(), colour(design::WindowColour));
 }
 
 RaceCheckBox *MainForm::raceBox(RaceIndex i) const
