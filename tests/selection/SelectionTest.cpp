@@ -1,5 +1,6 @@
 #include "FakeSurface.h"
 #include "ParentSelection.h"
+#include "Transcripts.h"
 
 #include <QtTest/QtTest>
 
@@ -9,15 +10,7 @@ namespace {
 
 const std::u16string Prompt = u"Направете своя избор!";
 
-std::u16string lines(std::initializer_list<std::u16string_view> parts)
-{
-    std::u16string text;
-    for (std::u16string_view part : parts) {
-        text.append(part);
-        text.append(u"\r\n");
-    }
-    return text;
-}
+using transcripts::lines;
 
 QString q(const std::u16string &s)
 {
@@ -89,27 +82,8 @@ private slots:
         QTest::addColumn<int>("second");
         QTest::addColumn<QString>("expected");
 
-        const std::u16string_view captions[] = {u"европеидна раса", u"монголоидна раса",
-                                                u"негроидна раса", u"коренна американска раса"};
-        const char *names[] = {"Europeoid", "Mongoloid", "Negroid", "Native American"};
-        const std::u16string_view noTerm = u"Няма установен термин!";
-        // The term for each unordered pair, row = first, column = second.
-        const std::u16string_view terms[4][4] = {
-            {u"", noTerm, u"Детето е мулат!", u"Детето е метис!"},
-            {noTerm, u"", noTerm, noTerm},
-            {u"Детето е мулат!", noTerm, u"", u"Детето е самбо!"},
-            {u"Детето е метис!", noTerm, u"Детето е самбо!", u""},
-        };
-        for (int a = 0; a < 4; ++a) {
-            for (int b = 0; b < 4; ++b) {
-                std::u16string verdict(terms[a][b]);
-                if (a == b)
-                    verdict = std::u16string(u"Чистокръвен представител на ").append(captions[a]);
-                const std::u16string text =
-                    lines({u"Избрана раса на родители:", captions[a], captions[b], verdict});
-                QTest::addRow("%s + %s", names[a], names[b]) << a << b << q(text);
-            }
-        }
+        for (const transcripts::Case &c : transcripts::all())
+            QTest::newRow(c.name.c_str()) << int(c.first) << int(c.second) << q(c.text);
     }
 
     void transcript()

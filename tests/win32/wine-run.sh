@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Runs a Windows program under Wine in a prefix of the build tree's own, with
+# Wine's debug output off, on the X display it is given, and ends that
+# prefix's Wine processes afterwards, and no others.
+#   wine-run.sh PREFIXES_DIR PROGRAM.exe [ARGS...]
+# NASLEDNIK_WINE_DPI (96 unless set) picks the prefix: one per DPI, each made
+# once, with "Times New Roman" resolved to Liberation Serif (same metrics,
+# Cyrillic) as Windows has the real font. Xvfb runs no window manager, so Wine
+# draws the windows' frames and captions itself, as Windows does, and does not
+# wait for a window manager that never answers when a window goes.
+set -euo pipefail
+prefixes=$1
+shift
+dpi=${NASLEDNIK_WINE_DPI:-96}
+wine=${NASLEDNIK_WINE:-/usr/lib/wine/wine64}
+wineserver=${NASLEDNIK_WINESERVER:-/usr/lib/wine/wineserver}
+export WINEPREFIX="$prefixes/dpi$dpi" WINEARCH=win64 WINEDEBUG=-all
+# No Mono or Gecko download prompts: the program needs neither.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+
+mkdir -p "$prefixes"
+(
+  flock 9
+  if [ ! -f "$WINEPREFIX/.naslednik-ready" ]; then
+    rm -rf "$WINEPREFIX"
+    "$wine" wineboot --init >/dev/null 2>&1
+    reg() { "$wine" reg add "$@" /f >/dev/null; }
+    reg 'HKCU\Software\Wine\Fonts\Replacements' /v 'Times New Roman' /t REG_SZ /d 'Liberation Serif'
+    reg 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi"
+    reg 'HKCC\Software\Fonts' /v LogPixels /t REG_DWORD /d "$dpi"
+    reg 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N
+    "$wineserver" -w
+    touch "$WINEPREFIX/.naslednik-ready"
+  fi
+) 9>"$prefixes/.lock"
+
+status=0
+"$wine" "$@" || status=$?
+"$wineserver" -k 2>/dev/null || true
+exit "$status"
