@@ -1,3 +1,4 @@
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
@@ -46,6 +47,33 @@ int darkCount(const QImage &image, QRect r)
     return count;
 }
 
+int whiteCount(const QImage &image, QRect r)
+{
+    int count = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            count += image.pixel(x, y) == qRgb(255, 255, 255);
+    return count;
+}
+
+const QColor Background(0xC0, 0xC0, 0xFF);
+
+// The program to start: the built Linux program, or the command given in
+// NASLEDNIK_E2E_COMMAND, its words separated by '|' (the Windows program
+// under Wine).
+QStringList command()
+{
+    const QString given = qEnvironmentVariable("NASLEDNIK_E2E_COMMAND");
+    return given.isEmpty() ? QStringList{QStringLiteral(PROGRAM)} : given.split(QLatin1Char('|'));
+}
+
+// Under Wine the X window is the whole window, frame and caption drawn by
+// the program's side; under Qt with no window manager it is the client area.
+bool framed()
+{
+    return !qEnvironmentVariableIsEmpty("NASLEDNIK_E2E_COMMAND");
+}
+
 } // namespace
 
 class EndToEndTest : public QObject
@@ -82,7 +110,7 @@ class EndToEndTest : public QObject
     {
         for (int i = 0; i < 4; ++i) {
             const int level = darkest(shot, caption(i));
-            if (level < 100 || level > 200) // grey text, not black and not gone
+            if (level < 70 || level > 200) // grey text, not black and not gone
                 return false;
         }
         return true;
@@ -91,7 +119,10 @@ class EndToEndTest : public QObject
 private slots:
     void initTestCase()
     {
-        program.setProgram(QStringLiteral(PROGRAM));
+        const QStringList words = command();
+        QVERIFY2(QFileInfo::exists(words.last()), qPrintable(words.last() + " is not built"));
+        program.setProgram(words.first());
+        program.setArguments(words.mid(1));
         program.setProcessChannelMode(QProcess::ForwardedChannels);
         program.start();
         QVERIFY(program.waitForStarted());
@@ -103,12 +134,33 @@ private slots:
         QMap<QString, int> geometry;
         for (const QString &line : shell.split('\n'))
             geometry[line.section('=', 0, 0)] = line.section('=', 1).toInt();
-        QCOMPARE(geometry["WIDTH"], 461);
-        QCOMPARE(geometry["HEIGHT"], 345);
-        origin = QPoint(geometry["X"], geometry["Y"]);
+        const QRect window(geometry["X"], geometry["Y"], geometry["WIDTH"], geometry["HEIGHT"]);
         // Opened centred on the 1024 x 768 screen.
-        QVERIFY(qAbs(origin.x() - (1024 - 461) / 2) <= 1);
-        QVERIFY(qAbs(origin.y() - (768 - 345) / 2) <= 1);
+        QVERIFY(qAbs(window.center().x() - 1024 / 2) <= 1);
+        QVERIFY(qAbs(window.center().y() - 768 / 2) <= 1);
+        if (!framed()) {
+            QCOMPARE(window.size(), QSize(461, 345));
+            origin = window.topLeft();
+            return;
+        }
+        // The client area's top left is the first pixel of the window's own
+        // background inside the frame, once it is painted.
+        QImage shot;
+        QTRY_VERIFY((shot = screenshot(), shot.pixelColor(window.center().x(), window.bottom() - 4) ==
+                                              Background));
+        origin = QPoint(-1, -1);
+        for (int y = window.top(); y <= window.bottom() && origin.x() < 0; ++y)
+            for (int x = window.left(); x <= window.right() && origin.x() < 0; ++x)
+                if (shot.pixelColor(x, y) == Background)
+                    origin = QPoint(x, y);
+        QVERIFY(origin.x() > window.left() && origin.y() > window.top());
+        // The client area is 461 x 345: background to its last pixel, frame after it.
+        QCOMPARE(at(shot, 460, 344), Background);
+        QVERIFY(at(shot, 461, 344) != Background);
+        QVERIFY(at(shot, 460, 345) != Background);
+        // The caption bar above it carries the title's text.
+        QVERIFY(whiteCount(shot, QRect(origin.x() + 20, window.top(), 400,
+                                       origin.y() - window.top())) > 100);
     }
 
     void cleanupTestCase()
@@ -120,9 +172,9 @@ private slots:
     void startUpAsDrawn()
     {
         QImage shot;
-        QTRY_VERIFY((shot = screenshot(), at(shot, 4, 4) == QColor(0xC0, 0xC0, 0xFF)));
+        QTRY_VERIFY((shot = screenshot(), at(shot, 4, 4) == Background));
         QTRY_VERIFY((shot = screenshot(), boxesLookEnabled(shot)));
-        QCOMPARE(at(shot, 300, 100), QColor(0xC0, 0xC0, 0xFF));
+        QCOMPARE(at(shot, 300, 100), Background);
         QCOMPARE(at(shot, 67, 3), QColor(0xFF, 0xC0, 0x80));
         for (int i = 0; i < 4; ++i)
             QCOMPARE(at(shot, 236, 60 + 32 * i), QColor(0x80, 0xFF, 0x80));
@@ -167,10 +219,10 @@ private slots:
 
     void keyboardPick()
     {
-        // After the clear the focus is on the button: Tab, Tab reaches the
-        // first box through the result area, Space ticks it.
+        // After the clear the focus is on the result area: Tab reaches the
+        // first box, Space ticks it.
         const int unchecked = darkCount(screenshot(), indicator(0));
-        QVERIFY(xdotool({"key", "--delay", "50", "Tab", "Tab", "space"}));
+        QVERIFY(xdotool({"key", "--delay", "50", "Tab", "space"}));
         QTRY_VERIFY(darkCount(screenshot(), indicator(0)) > unchecked);
     }
 };

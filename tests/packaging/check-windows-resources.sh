@@ -1,14 +1,21 @@
 #!/usr/bin/env bash
-# Compiles the Windows resource script with MinGW's resource compiler, reads
-# the compiled resources back, and checks the icon and the version record.
+# Reads the resources of the Windows program file back with MinGW's resource
+# compiler, and checks the icon, the version record, the manifest and the
+# start-up texts. Given the resource script instead of a program file, it
+# compiles the script first.
+#   check-windows-resources.sh WINDRES naslednik.rc|naslednik.exe DISPLAY_VERSION
 set -euo pipefail
-windres=$1 rc=$2 display_version=$3
+windres=$1 input=$2 display_version=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# The script includes no headers; the host preprocessor is enough.
-"$windres" --preprocessor=cpp --preprocessor-arg=-P -i "$rc" -O res -o "$work/naslednik.res"
-"$windres" -i "$work/naslednik.res" -O rc -o "$work/back.rc"
+case "$input" in
+  *.rc)
+    # The script includes no headers; the host preprocessor is enough.
+    "$windres" --preprocessor=cpp --preprocessor-arg=-P -i "$input" -O res -o "$work/naslednik.res"
+    "$windres" -i "$work/naslednik.res" -O rc -o "$work/back.rc" ;;
+  *) "$windres" -i "$input" -J coff -O rc -o "$work/back.rc" ;;
+esac
 
 fail=0
 expect() {
@@ -28,5 +35,13 @@ expect 'VALUE "Translation", 0x402, 1200'
 # One 32 x 32 icon in the program file's icon group.
 expect '"IDI_ICON1" 14 /* RT_GROUP_ICON */'
 expect '"\040\040\000\000", 1, 32'
-[ "$fail" = 0 ] && echo "windows resources: icon and version record as expected"
+# The manifest: visual styles, per-monitor DPI awareness, Windows 10 and 11.
+expect '1 24 /* RT_MANIFEST */'
+expect 'name=""Microsoft.Windows.Common-Controls"" version=""6.0.0.0""'
+expect '>PerMonitorV2</dpiAwareness>'
+expect '<supportedOS Id=""{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}""/>'
+# The two start-up texts.
+expect '"ESSAY" RCDATA'
+expect '"SAYING" RCDATA'
+[ "$fail" = 0 ] && echo "windows resources: icon, version record, manifest and texts as expected"
 exit "$fail"
