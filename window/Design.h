@@ -63,4 +63,10 @@ inline constexpr std::array<Rect, 2> TextRects{{{8, 176, 449, 161}, {40, 216, 44
 // What a screen reader calls the two text boxes, which show no caption.
 inline constexpr std::array<const char16_t *, 2> TextNames{u"Резултат", u"Мисъл"};
 
+// What a screen reader says of the first race box and of the window, for a
+// student who cannot see the layout: what to do and where the answer appears.
+inline constexpr char16_t Guide[] =
+    u"Отбележете расата на първия родител, после на втория. Отговорът се появява в полето "
+    u"„Резултат“. Бутонът „Чисти“ започва нов избор.";
+
 } // namespace design

@@ -146,8 +146,8 @@ private slots:
         // The client area's top left is the first pixel of the window's own
         // background inside the frame, once it is painted.
         QImage shot;
-        QTRY_VERIFY((shot = screenshot(), shot.pixelColor(window.center().x(), window.bottom() - 4) ==
-                                              Background));
+        QTRY_VERIFY((shot = screenshot(),
+                     shot.pixelColor(window.center().x(), window.bottom() - 4) == Background));
         origin = QPoint(-1, -1);
         for (int y = window.top(); y <= window.bottom() && origin.x() < 0; ++y)
             for (int x = window.left(); x <= window.right() && origin.x() < 0; ++x)

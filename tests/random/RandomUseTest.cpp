@@ -38,17 +38,18 @@ public:
         focus = Box0 + i;
         toggle(i);
     }
-    void clickClear()
-    {
-        focus = Button;
-        clear();
-    }
+    void clickClear() { clear(); }
     void space()
     {
         if (focus == Button)
             clear();
         else if (focus >= Box0 && focus < Button)
             toggle(focus - Box0);
+    }
+    void enter()
+    {
+        if (focus == Button)
+            clear(); // a box and the result area ignore Enter
     }
     void tab()
     {
@@ -68,13 +69,14 @@ private:
         }
         state = State::Locked;
         result = transcript(first, i);
-        // A focused box that is greyed hands the focus on; past the last box
-        // that is the clear button.
-        if (focus >= Box0 && focus < Button)
-            focus = Button;
+        // The lock takes the focus to the answer, wherever it was.
+        focus = Result;
     }
     void clear()
     {
+        // The clear button hands the focus to the result area, which then
+        // shows the prompt.
+        focus = Result;
         state = State::Ready;
         checked = {};
         result = QStringLiteral("Направете своя избор!");
@@ -156,10 +158,14 @@ private slots:
                     log += QStringLiteral(" clear");
                     QTest::mouseClick(button, Qt::LeftButton);
                     model.clickClear();
-                } else if (action == 7 || action == 8) {
+                } else if (action == 7) {
                     log += QStringLiteral(" space");
                     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
                     model.space();
+                } else if (action == 8) {
+                    log += QStringLiteral(" enter");
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                    model.enter();
                 } else {
                     log += QStringLiteral(" tab");
                     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

@@ -1,4 +1,5 @@
 #include "MainForm.h"
+#include "Transcripts.h"
 
 #include <QAccessible>
 #include <QCheckBox>
@@ -104,6 +105,34 @@ int darkPixels(const QImage &image, QRect logical)
             if (qGray(image.pixel(x, y)) < 90)
                 ++count;
     return count;
+}
+
+// WCAG 2 relative luminance and contrast ratio.
+double luminance(const QColor &c)
+{
+    const auto channel = [](int v) {
+        const double x = v / 255.0;
+        return x <= 0.04045 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
+}
+
+double contrast(const QColor &a, const QColor &b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
+}
+
+// The darkest pixel of a logical rectangle of the grab.
+QColor darkestIn(const QImage &image, QRect logical)
+{
+    const qreal dpr = image.devicePixelRatio();
+    QColor darkest = Qt::white;
+    for (int y = qRound(logical.top() * dpr); y < qRound((logical.bottom() + 1) * dpr); ++y)
+        for (int x = qRound(logical.left() * dpr); x < qRound((logical.right() + 1) * dpr); ++x)
+            if (luminance(image.pixelColor(x, y)) < luminance(darkest))
+                darkest = image.pixelColor(x, y);
+    return darkest;
 }
 
 } // namespace
@@ -269,11 +298,9 @@ private slots:
         QTest::addColumn<int>("first");
         QTest::addColumn<int>("second");
         QTest::addColumn<QString>("verdict");
-        QTest::newRow("Europeoid + Negroid") << 0 << 2 << QStringLiteral("Детето е мулат!");
-        QTest::newRow("Native American + Europeoid") << 3 << 0 << QStringLiteral("Детето е метис!");
-        QTest::newRow("Mongoloid + Negroid") << 1 << 2 << QStringLiteral("Няма установен термин!");
-        QTest::newRow("Native American twice")
-            << 3 << 3 << QStringLiteral("Чистокръвен представител на коренна американска раса");
+        for (const transcripts::Case &c : transcripts::all())
+            QTest::newRow(c.name.c_str())
+                << int(c.first) << int(c.second) << QString::fromStdU16String(c.verdict);
     }
 
     void mouseSelection()
@@ -281,12 +308,18 @@ private slots:
         QFETCH(int, first);
         QFETCH(int, second);
         QFETCH(QString, verdict);
+        // Every focus change on the way, as a screen reader hears them (made
+        // before the window, so it outlives the window's last focus change).
+        QList<QWidget *> focused;
         Shown s;
         QVERIFY(s.ready());
-
+        QVERIFY(QTest::qWaitForWindowActive(&s.form));
+        connect(qApp, &QApplication::focusChanged, &s.form,
+                [&](QWidget *, QWidget *now) { focused.append(now); });
         s.clickBox(first);
         s.verifyBoxes(true, {first});
         QCOMPARE(resultText(s.form), resourceFile("essay.txt"));
+        focused.clear();
         s.clickBox(second);
 
         // Locked: all four disabled, the picks keep their states (a race
@@ -301,6 +334,20 @@ private slots:
         for (int i = 0; i < 5; ++i)
             QCOMPARE(doc->findBlockByNumber(i).text(), lines[i]);
         QVERIFY(!s.text(0)->toPlainText().contains(QLatin1Char('\r')));
+
+        // The focus went straight to the answer, through no greyed box, and
+        // the caret stands at the start of the verdict line.
+        QCOMPARE(QApplication::focusWidget(), s.text(0));
+        QVERIFY2(!focused.contains(s.clearButton()), "the focus wandered to the button");
+        // The clicked box, then the answer (once, when the box had the focus).
+        const QList<QWidget *> expectedFocus = first == second
+                                                   ? QList<QWidget *>{s.text(0)}
+                                                   : QList<QWidget *>{s.box(second), s.text(0)};
+        QCOMPARE(focused, expectedFocus);
+        const QTextCursor caret = s.text(0)->textCursor();
+        QCOMPARE(caret.block().text(), verdict);
+        QCOMPARE(caret.positionInBlock(), 0);
+        QVERIFY(!caret.hasSelection());
     }
 
     void windowOperations()
@@ -425,17 +472,79 @@ private slots:
         press(Qt::Key_Space);
         s.verifyBoxes(false, {1, 3});
         QCOMPARE(resultText(s.form), transcript(1, 3, QStringLiteral("Няма установен термин!")));
-        // Focus left the locked boxes for the clear button.
+        // The lock took the focus straight to the answer; the greyed boxes
+        // take none, so one Tab reaches the clear button.
+        QCOMPARE(QApplication::focusWidget(), s.text(0));
+        press(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), s.clearButton());
+        // Enter presses it as Space does.
+        press(Qt::Key_Return);
+        s.verifyBoxes(true, {});
+        QCOMPARE(resultText(s.form), QStringLiteral("Направете своя избор!"));
+        // The clear gave the focus to the result area, at the prompt; one Tab
+        // reaches the first box.
+        QCOMPARE(QApplication::focusWidget(), s.text(0));
+        QCOMPARE(s.text(0)->textCursor().block().text(), QStringLiteral("Направете своя избор!"));
+        press(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), s.box(0));
+        press(Qt::Key_Space);
+        s.verifyBoxes(true, {0});
+        // Space on the button clears too.
+        for (int i = 0; i < 4; ++i)
+            press(Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), s.clearButton());
         press(Qt::Key_Space);
         s.verifyBoxes(true, {});
-        QCOMPARE(resultText(s.form), QStringLiteral("Направете своя избор!"));
-        // Round the tab chain again to the first box.
-        press(Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), s.text(0));
-        press(Qt::Key_Tab);
-        press(Qt::Key_Space);
-        s.verifyBoxes(true, {0});
+    }
+
+    void lockedBoxesStayReadable()
+    {
+        Shown s;
+        QVERIFY(s.ready());
+        const QColor face(0x80, 0xFF, 0x80);
+        // Where the caption stands (right of the indicator), and the indicator.
+        const auto caption = [&](int i) { return s.box(i)->geometry().adjusted(24, 2, -2, -2); };
+        const auto indicator = [&](int i) {
+            return QRect(s.box(i)->geometry().topLeft(), QSize(24, 25));
+        };
+        const QImage enabled = s.form.grab().toImage();
+        s.clickBox(0);
+        s.clickBox(2);
+        s.verifyBoxes(false, {0, 2});
+        const QImage locked = s.form.grab().toImage();
+        for (int i = 0; i < 4; ++i) {
+            const QColor grey = darkestIn(locked, caption(i));
+            const QColor black = darkestIn(enabled, caption(i));
+            const QByteArray what = QStringLiteral("box %1: %2 on the face, %3 enabled")
+                                        .arg(i)
+                                        .arg(contrast(grey, face), 0, 'f', 2)
+                                        .arg(contrast(black, face), 0, 'f', 2)
+                                        .toUtf8();
+            QVERIFY2(contrast(grey, face) >= 4.5, what.constData());
+            // Still plainly greyed beside an enabled box.
+            QVERIFY2(contrast(black, face) >= 1.5 * contrast(grey, face), what.constData());
+        }
+        // The tick of a locked checked box (what differs from a locked
+        // unchecked one) is as readable, and plainly there.
+        const qreal dpr = locked.devicePixelRatio();
+        const QPoint checkedAt = indicator(0).topLeft() * dpr;
+        const QPoint uncheckedAt = indicator(1).topLeft() * dpr;
+        int tick = 0;
+        QColor darkestTick = Qt::white;
+        for (int y = 0; y < qRound(25 * dpr); ++y) {
+            for (int x = 0; x < qRound(24 * dpr); ++x) {
+                const QColor a = locked.pixelColor(checkedAt + QPoint(x, y));
+                if (a != locked.pixelColor(uncheckedAt + QPoint(x, y))) {
+                    ++tick;
+                    if (luminance(a) < luminance(darkestTick))
+                        darkestTick = a;
+                }
+            }
+        }
+        QVERIFY2(tick >= 10, "checked and unchecked look alike when locked");
+        QVERIFY2(contrast(darkestTick, face) >= 4.5,
+                 qPrintable(QString::number(contrast(darkestTick, face))));
     }
 
     void resultTextIsSelectableButNotEditable()
@@ -478,6 +587,14 @@ private slots:
         QVERIFY(!box->state().checked);
         QVERIFY(!box->state().disabled);
         QVERIFY(box->state().focusable);
+
+        // The first box and the window tell a screen-reader user what to do.
+        const QString guide = QStringLiteral(
+            "Отбележете расата на първия родител, после на втория. Отговорът се появява в полето "
+            "„Резултат“. Бутонът „Чисти“ започва нов избор.");
+        QCOMPARE(box->text(QAccessible::Description), guide);
+        QCOMPARE(QAccessible::queryAccessibleInterface(&s.form)->text(QAccessible::Description),
+                 guide);
 
         QAccessibleInterface *button = QAccessible::queryAccessibleInterface(s.clearButton());
         QCOMPARE(button->role(), QAccessible::Button);

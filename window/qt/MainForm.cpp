@@ -38,6 +38,11 @@ QColor colour(const design::Colour &c)
     return {c.red, c.green, c.blue};
 }
 
+// The captions and ticks of locked boxes: plainly grey next to the black of an
+// enabled box, and still 5.4:1 against the green, where the styles' own grey
+// is 1.5:1. They are what shows the chosen pair.
+constexpr QColor LockedText(0x5A, 0x5A, 0x5A);
+
 // The backgrounds are filled by the widgets themselves (the window in its
 // paintEvent, the label and the boxes by autoFillBackground from their own
 // palettes, the button by ColourButton), never left to the style: some styles
@@ -104,6 +109,11 @@ MainForm::MainForm(QWidget *parent) : QWidget(parent)
         box->setObjectName(QStringLiteral("Check1_%1").arg(i));
         box->setGeometry(qrect(design::raceBoxRect(i)));
         fillBackground(box, colour(design::RaceBoxColour));
+        QPalette pal = box->palette();
+        for (QPalette::ColorRole role :
+             {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+            pal.setColor(QPalette::Disabled, role, LockedText);
+        box->setPalette(pal);
         // toggled, not clicked: the notification is raised on every change of
         // the checked state, the program's own unchecking included, and on a
         // direct connection it runs to its end before setChecked returns.
@@ -115,7 +125,17 @@ MainForm::MainForm(QWidget *parent) : QWidget(parent)
         new ColourButton(text(design::ClearCaption), colour(design::ClearButtonColour), this);
     Command1->setObjectName(QStringLiteral("Command1_0"));
     Command1->setGeometry(qrect(design::ClearButtonRect));
-    connect(Command1, &QPushButton::clicked, this, [this] { m_selection.OnClearClick(0); });
+    // Enter presses the focused button as Space does, as in a dialog.
+    Command1->setAutoDefault(true);
+    connect(Command1, &QPushButton::clicked, this, [this] {
+        // The focus goes first, so a screen reader reads the prompt that
+        // follows as the line at the caret.
+        focusResultArea();
+        m_selection.OnClearClick(0);
+    });
+
+    Check1[0]->setAccessibleDescription(text(design::Guide));
+    setAccessibleDescription(text(design::Guide));
 
     setTabOrder(Text1[0], Text1[1]);
     setTabOrder(Text1[1], Label1);
@@ -152,8 +172,19 @@ RaceCheckBox *MainForm::raceBox(RaceIndex i) const
     return Check1.at(static_cast<std::size_t>(i));
 }
 
+void MainForm::focusResultArea()
+{
+    if (!Text1[0]->hasFocus())
+        Text1[0]->setFocus(Qt::OtherFocusReason);
+}
+
 void MainForm::EnableRaceBox(RaceIndex i, bool enabled)
 {
+    // The lock moves the focus to the answer before the box it leaves is
+    // greyed, so it does not wander through the boxes to the button, and a
+    // screen reader announces the result area before the transcript arrives.
+    if (!enabled)
+        focusResultArea();
     raceBox(i)->setEnabled(enabled);
 }
 
@@ -175,4 +206,6 @@ std::u16string MainForm::ResultText() const
 void MainForm::SetResultText(const std::u16string &text)
 {
     Text1[0]->setText(text);
+    // A screen reader reads the line at the caret: the verdict, the prompt.
+    Text1[0]->moveCaretToLastLine();
 }

@@ -36,6 +36,7 @@ protected:
 
 private:
     RaceCheckBox *raceBox(RaceIndex i) const;
+    void focusResultArea();
 
     std::array<TextBox *, 2> Text1{};
     QLabel *Label1 = nullptr;

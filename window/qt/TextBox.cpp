@@ -1,5 +1,6 @@
 #include "TextBox.h"
 
+#include <QTextBlock>
 #include <QTextCursor>
 
 namespace {
@@ -44,4 +45,12 @@ void TextBox::setText(const std::u16string &text)
     } else {
         setPlainText(shown(m_text));
     }
+}
+
+void TextBox::moveCaretToLastLine()
+{
+    QTextBlock line = document()->lastBlock();
+    if (m_text.ends_with(u"\r\n") && line.previous().isValid())
+        line = line.previous();
+    setTextCursor(QTextCursor(line));
 }

@@ -15,6 +15,8 @@ public:
     explicit TextBox(QWidget *parent = nullptr);
 
     void setText(const std::u16string &text);
+    // To the start of the text's last line, the one before a final line break.
+    void moveCaretToLastLine();
     const std::u16string &text() const { return m_text; }
 
 private:
