@@ -3,7 +3,9 @@
 //     the bare reference window, seen from outside on the X server's screen;
 //  2. peak resident memory of both processes;
 //  3. in process, the time from a race box's second toggle to the painted
-//     transcript.
+//     transcript;
+//  4. given the Windows program and its bare reference, 1 and 2 for both
+//     under Wine (WINEPREFIX from the environment, its wineserver running).
 // Run it under an X server (scripts/bench uses Xvfb). Prints medians.
 #include "MainForm.h"
 
@@ -22,6 +24,7 @@
 #include <cstdio>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <vector>
 
@@ -52,17 +55,19 @@ bool framePainted(QScreen *screen, QPoint origin)
            shot.pixelColor(236, 60) == QColor(0x80, 0xFF, 0x80);
 }
 
-Run startOnce(const char *program, QScreen *screen, QPoint origin)
+Run startOnce(std::vector<const char *> command, QScreen *screen, QPoint origin)
 {
     // The screen must be empty where the window will appear.
     while (framePainted(screen, origin))
         QThread::msleep(5);
 
-    char *argv[] = {const_cast<char *>(program), nullptr};
+    const char *program = command.front();
+    command.push_back(nullptr);
     QElapsedTimer clock;
     clock.start();
     pid_t pid = 0;
-    if (posix_spawn(&pid, program, nullptr, nullptr, argv, environ) != 0)
+    if (posix_spawn(&pid, program, nullptr, nullptr, const_cast<char **>(command.data()),
+                    environ) != 0)
         qFatal("cannot start %s", program);
     while (!framePainted(screen, origin)) {
         if (clock.elapsed() > 20000)
@@ -78,6 +83,34 @@ Run startOnce(const char *program, QScreen *screen, QPoint origin)
     wait4(pid, &status, 0, &usage);
     run.peakMiB = double(usage.ru_maxrss) / 1024.0;
     return run;
+}
+
+// Under Wine the window's frame and caption come first on the screen: the
+// client area's top left is the first pixel of the window's background,
+// looked for while a warm-up run is showing.
+QPoint clientOrigin(std::vector<const char *> command, QScreen *screen)
+{
+    command.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, command.front(), nullptr, nullptr, const_cast<char **>(command.data()),
+                    environ) != 0)
+        qFatal("cannot start %s", command.front());
+    QPoint origin(-1, -1);
+    QElapsedTimer clock;
+    clock.start();
+    while (origin.x() < 0 && clock.elapsed() < 20000) {
+        QThread::msleep(200);
+        const QImage shot = screen->grabWindow(0).toImage();
+        for (int y = 0; y < shot.height() && origin.x() < 0; ++y)
+            for (int x = 0; x < shot.width() && origin.x() < 0; ++x)
+                if (shot.pixelColor(x, y) == QColor(0xC0, 0xC0, 0xFF))
+                    origin = QPoint(x, y);
+    }
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+    if (origin.x() < 0)
+        qFatal("%s showed no window", command.back() ? command.back() : command[1]);
+    return origin;
 }
 
 // Second pick to painted transcript, in process, with real mouse events.
@@ -116,39 +149,67 @@ std::vector<double> transcriptTimes(int repeats)
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: naslednik_bench PROGRAM REFERENCE [RUNS]\n");
+    if (argc != 4 && argc != 7) {
+        std::fprintf(stderr, "usage: naslednik_bench PROGRAM REFERENCE RUNS"
+                             " [WINE NASLEDNIK.EXE REFERENCE.EXE]\n");
         return 2;
     }
     const char *program = argv[1];
     const char *reference = argv[2];
-    const int runs = argc > 3 ? std::max(1, atoi(argv[3])) : 21;
+    const int runs = std::max(1, atoi(argv[3]));
 
     QScreen *screen = QGuiApplication::primaryScreen();
     const QRect area = screen->availableGeometry();
     const QPoint origin(area.x() + (area.width() - 461) / 2, area.y() + (area.height() - 345) / 2);
 
     // One warm-up each, then alternate so both see the same machine.
-    startOnce(program, screen, origin);
-    startOnce(reference, screen, origin);
+    const auto compare = [&](const std::vector<const char *> &p, const std::vector<const char *> &r,
+                             QPoint at, std::vector<double> &startP, std::vector<double> &startR,
+                             std::vector<double> &memP, std::vector<double> &memR) {
+        startOnce(p, screen, at);
+        startOnce(r, screen, at);
+        for (int i = 0; i < runs; ++i) {
+            const Run a = startOnce(p, screen, at);
+            const Run b = startOnce(r, screen, at);
+            startP.push_back(a.startMs);
+            memP.push_back(a.peakMiB);
+            startR.push_back(b.startMs);
+            memR.push_back(b.peakMiB);
+        }
+    };
+    const auto report = [](const char *what, const std::vector<double> &startP,
+                           const std::vector<double> &startR, const std::vector<double> &memP,
+                           const std::vector<double> &memR) {
+        const double sp = median(startP), sr = median(startR), mp = median(memP), mr = median(memR);
+        std::printf("%-36s %10s %10s %8s\n", what, "naslednik", "reference", "ratio");
+        std::printf("%-36s %7.1f ms %7.1f ms %7.3fx\n", "start to first painted frame", sp, sr,
+                    sp / sr);
+        std::printf("%-36s %6.1f MiB %6.1f MiB %7.3fx\n", "peak resident memory", mp, mr, mp / mr);
+    };
+
     std::vector<double> startP, startR, memP, memR;
-    for (int i = 0; i < runs; ++i) {
-        const Run p = startOnce(program, screen, origin);
-        const Run r = startOnce(reference, screen, origin);
-        startP.push_back(p.startMs);
-        memP.push_back(p.peakMiB);
-        startR.push_back(r.startMs);
-        memR.push_back(r.peakMiB);
-    }
+    compare({program}, {reference}, origin, startP, startR, memP, memR);
     const std::vector<double> transcript = transcriptTimes(runs * 10);
 
-    const double sp = median(startP), sr = median(startR), mp = median(memP), mr = median(memR);
     std::printf("naslednik benchmark: medians of %d runs each, Qt %s\n", runs, qVersion());
-    std::printf("%-36s %10s %10s %8s\n", "", "naslednik", "reference", "ratio");
-    std::printf("%-36s %7.1f ms %7.1f ms %7.3fx\n", "start to first painted frame", sp, sr,
-                sp / sr);
-    std::printf("%-36s %6.1f MiB %6.1f MiB %7.3fx\n", "peak resident memory", mp, mr, mp / mr);
+    report("Linux, Qt", startP, startR, memP, memR);
     std::printf("%-36s %7.3f ms   (median of %zu)\n", "second pick to painted transcript",
                 median(transcript), transcript.size());
+
+    if (argc == 7) {
+        const char *wine = argv[4];
+        const std::vector<const char *> exe = {wine, argv[5]}, bare = {wine, argv[6]};
+        const QPoint at = clientOrigin(exe, screen);
+        if (clientOrigin(bare, screen) != at)
+            qFatal("the two Windows programs open in different places");
+        std::vector<double> wStartP, wStartR, wMemP, wMemR;
+        compare(exe, bare, at, wStartP, wStartR, wMemP, wMemR);
+        report("Windows, under Wine", wStartP, wStartR, wMemP, wMemR);
+        struct stat file
+        {
+        };
+        stat(argv[5], &file);
+        std::printf("%-36s %7.2f MiB\n", "naslednik.exe", double(file.st_size) / 1048576.0);
+    }
     return 0;
 }
