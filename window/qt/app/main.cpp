@@ -5,6 +5,13 @@
 
 int main(int argc, char *argv[])
 {
+    // Qt 6.4 asks the accessibility bus whether a screen reader is on only at
+    // start, and never again: a program started before the screen reader would
+    // stay silent to it. Registering with the bus whenever it runs costs about
+    // 5 ms of start-up (scripts/bench) and makes the program reachable by a
+    // screen reader switched on at any time. A setting of the user's own wins.
+    if (!qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"))
+        qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
     QApplication app(argc, argv);
     QApplication::setApplicationVersion(QString::fromLatin1(DisplayVersion));
     // Lets a Wayland shell match the window to the desktop entry and its icon.

@@ -1,0 +1,151 @@
+#!/usr/bin/python3
+"""Drives the built program by keyboard through the real accessibility stack.
+
+Run inside its own D-Bus session and X display (see CMakeLists.txt). A real
+AT-SPI client, as a screen reader is, listens to the program's focus and caret
+events while xdotool types, and reads what a screen reader reads: the focused
+object's name and the line at its caret.
+"""
+import os
+import subprocess
+import sys
+import time
+
+import pyatspi
+from gi.repository import GLib
+
+PROGRAM = sys.argv[1]
+# "late": the screen reader is switched on only after the program has opened.
+LATE = len(sys.argv) > 2 and sys.argv[2] == "late"
+XDOTOOL = os.environ.get("XDOTOOL", "xdotool")
+TITLE = "Биология - раси, наследници"
+
+events = []  # (kind, name, role, line at the caret)
+
+
+def line_at_caret(acc):
+    try:
+        text = acc.queryText()
+    except NotImplementedError:
+        return None
+    line, _, _ = text.getTextAtOffset(text.caretOffset, pyatspi.TEXT_BOUNDARY_LINE_START)
+    return line.rstrip("\n")
+
+
+def on_event(event):
+    acc = event.source
+    if event.type.startswith("object:state-changed:focused") and not event.detail1:
+        return
+    try:
+        events.append((event.type, acc.name, acc.getRoleName(), line_at_caret(acc)))
+    except Exception:  # the object may be gone already
+        pass
+
+
+def pump(seconds):
+    context = GLib.MainContext.default()
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        while context.iteration(False):
+            pass
+        time.sleep(0.01)
+
+
+def wait_for(condition, seconds=10):
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        pump(0.05)
+        if condition():
+            return True
+    return False
+
+
+def keys(*names):
+    subprocess.run([XDOTOOL, "key", "--delay", "80", *names], check=True)
+
+
+failures = []
+
+
+def check(ok, what):
+    print(("ok      " if ok else "FAILED  ") + what)
+    if not ok:
+        failures.append(what)
+
+
+def focus_events():
+    return [e for e in events if e[0].startswith("object:state-changed:focused")]
+
+
+def screen_reader_on():
+    subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus",
+                    "/org/a11y/bus", "org.freedesktop.DBus.Properties.Set",
+                    "string:org.a11y.Status", "string:IsEnabled", "variant:boolean:true"],
+                   check=True, stdout=subprocess.DEVNULL)
+
+
+def listen():
+    pyatspi.Registry.registerEventListener(on_event, "object:state-changed:focused",
+                                           "object:text-caret-moved")
+
+
+if not LATE:
+    screen_reader_on()
+    listen()
+program = subprocess.Popen([PROGRAM])
+try:
+    window = subprocess.run([XDOTOOL, "search", "--sync", "--onlyvisible", "--name", TITLE],
+                            check=True, timeout=30, capture_output=True, text=True).stdout.split()[0]
+    # No window manager on this display: give the window the keyboard, as a
+    # desktop does when a program opens.
+    subprocess.run([XDOTOOL, "windowfocus", "--sync", window], check=True, timeout=30)
+    if LATE:
+        time.sleep(1)
+        screen_reader_on()
+        listen()
+        # The reader looks at what has the focus when it starts.
+        keys("shift+Tab", "Tab")
+    desktop = pyatspi.Registry.getDesktop(0)
+    check(wait_for(lambda: any(app.name == "naslednik" for app in desktop)),
+          "the program is on the accessibility bus")
+    check(wait_for(lambda: focus_events() and focus_events()[-1][1] == "Резултат"),
+          "at start the result area has the focus")
+
+    # Tab to the first box, tick it; Tab to the third, tick it: the lock.
+    keys("Tab", "space", "Tab", "Tab", "space")
+    verdict = "Детето е мулат!"
+    check(wait_for(lambda: any(e[0].startswith("object:text-caret-moved") and e[3] == verdict
+                               for e in events)), "the caret moved to the verdict line")
+    focus = focus_events()
+    check(focus[-1][1] == "Резултат" and focus[-1][2] in ("text", "entry"),
+          "after the second pick the focus is on the result area: %s" % (focus[-1:],))
+    # The focus event reached the reader before the caret settled on the verdict.
+    order = [i for i, e in enumerate(events)
+             if e[0].startswith("object:state-changed:focused") and e[1] == "Резултат"]
+    caret = [i for i, e in enumerate(events)
+             if e[0].startswith("object:text-caret-moved") and e[3] == verdict]
+    check(order and caret and order[-1] < caret[-1],
+          "the focus event came before the caret reached the verdict")
+    check(not any(e[1] == "Чисти" for e in focus[-3:]),
+          "the focus did not wander to the button")
+    result = [e for e in focus if e[1] == "Резултат"][-1]
+    check(result[3] == verdict, "the line at the caret is the verdict: %r" % (result[3],))
+
+    # One Tab reaches "Чисти"; Enter presses it; the prompt is read at the caret.
+    events.clear()
+    keys("Tab")
+    check(wait_for(lambda: focus_events() and focus_events()[-1][1] == "Чисти"),
+          "one Tab from the locked state reaches Чисти")
+    events.clear()
+    keys("Return")
+    prompt = "Направете своя избор!"
+    check(wait_for(lambda: any(e[1] == "Резултат" and e[3] == prompt for e in events)),
+          "after Чисти the result area has the focus and the prompt at its caret: %s"
+          % (events[-3:],))
+    focus = focus_events()
+    check(focus and focus[-1][1] == "Резултат", "the focus is on the result area")
+finally:
+    program.terminate()
+    program.wait(10)
+
+sys.exit(1 if failures else 0)
