@@ -22,6 +22,7 @@ check '[ -x "$root/usr/bin/naslednik" ]' "the program is in usr/bin"
 check '[ -f "$root/usr/share/applications/$app_id.desktop" ]' "the desktop entry"
 check '[ -f "$root/usr/share/icons/hicolor/32x32/apps/$app_id.png" ]' "the 32x32 icon"
 check '[ -f "$root/usr/share/metainfo/$app_id.metainfo.xml" ]' "the metainfo"
+check 'zcat "$root/usr/share/man/man1/naslednik.1.gz" | grep -q "^naslednik .* Наследник"' "the manual page"
 desktop="$root/usr/share/applications/$app_id.desktop"
 check 'grep -qx "Categories=Education;Science;Biology;" "$desktop"' "the menu categories"
 check 'grep -qx "Exec=naslednik" "$desktop"' "Exec without arguments"
@@ -29,9 +30,14 @@ check 'grep -qx "Icon=$app_id" "$desktop"' "the icon name"
 
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for dep in fonts-liberation2 qt6-qpa-plugins libqt6widgets6 libc6; do
+for dep in fonts-liberation2 libqt6gui6 libqt6widgets6 libc6; do
   check 'grep -q "\b$dep\b" <<<"$depends"' "depends on $dep"
 done
+# Not the VNC and TUIO plugins; the Wayland plugin is recommended.
+check '! grep -q "qt6-qpa-plugins" <<<"$depends"' "no dependency on qt6-qpa-plugins"
+recommends=$(dpkg-deb -f "$deb" Recommends)
+echo "Recommends: $recommends"
+check '[ "$recommends" = qt6-wayland ]' "recommends qt6-wayland"
 check '[ "$(dpkg-deb -f "$deb" Version)" = "$version" ]' "the package version is $version"
 
 # The unpacked program starts on a real X server and maps its window.

@@ -1,10 +1,17 @@
 #include "BuildInfo.h"
+#include "CommandLine.h"
 #include "MainForm.h"
+#include "PlatformErrors.h"
+#include "WindowGoneFilter.h"
 
 #include <QApplication>
 
+#include <memory>
+
 int main(int argc, char *argv[])
 {
+    if (const std::optional<int> status = handleCommandLine(argc, argv))
+        return *status;
     // Qt 6.4 asks the accessibility bus whether a screen reader is on only at
     // start, and never again: a program started before the screen reader would
     // stay silent to it. Registering with the bus whenever it runs costs about
@@ -12,12 +19,16 @@ int main(int argc, char *argv[])
     // screen reader switched on at any time. A setting of the user's own wins.
     if (!qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"))
         qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+
+    auto errors = std::make_unique<PlatformErrors>();
     QApplication app(argc, argv);
-    QApplication::setApplicationVersion(QString::fromLatin1(DisplayVersion));
+    errors.reset();
     // Lets a Wayland shell match the window to the desktop entry and its icon.
     QGuiApplication::setDesktopFileName(QString::fromLatin1(ApplicationId));
 
     MainForm form;
+    WindowGoneFilter gone(form);
+    app.installNativeEventFilter(&gone);
     form.show();
     return app.exec();
 }

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# The program as a command: --help and --version without a display, unknown
+# options and arguments refused with status 2, a plain one-line error and
+# status 1 when no window can be opened, Qt's own options still taken, and
+# the end of the program when its window is destroyed from outside.
+#   check-command.sh PROGRAM XVFB_RUN XDOTOOL
+set -u
+program=$1 xvfb_run=$2 xdotool=$3
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail=0
+check() { if eval "$1"; then echo "ok      $2"; else echo "FAILED  $2"; fail=1; fi; }
+# Runs the program with no display of any kind; status in $status, output in files.
+headless() {
+  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$@" >"$work/out" 2>"$work/err"
+  status=$?
+}
+one_line() { [ "$(wc -l <"$work/err")" = 1 ] && ! grep -q Reinstalling "$work/err"; }
+
+for option in --version -v; do
+  headless "$program" "$option"
+  check '[ $status = 0 ] && [ "$(cat "$work/out")" = "naslednik 1.00" ]' "$option prints naslednik 1.00"
+done
+for option in --help -h; do
+  headless "$program" "$option"
+  check '[ $status = 0 ] && grep -q "^Usage: naslednik \[options\]" "$work/out" &&
+         grep -q -- "--version" "$work/out" && [ ! -s "$work/err" ]' "$option prints the usage"
+done
+headless "$program" --colour=red
+check '[ $status = 2 ] && grep -q "colour" "$work/err"' "an unknown option is named, status 2"
+headless "$program" essay.txt
+check '[ $status = 2 ] && grep -q "essay.txt" "$work/err"' "an argument is refused, status 2"
+
+headless "$program"
+check '[ $status = 1 ] && grep -qx "naslednik: no display to open the window on .*" "$work/err" && one_line' \
+  "no display: one plain line, status 1 ($(head -c 80 "$work/err"))"
+# A platform plugin that is not installed (as "wayland" is without qt6-wayland).
+headless env QT_QPA_PLATFORM=teletype DISPLAY=:0 "$program"
+check '[ $status = 1 ] && grep -qxF "naslednik: the platform plugin \"teletype\" could not be loaded" "$work/err" && one_line' \
+  "a platform plugin that is not there: one plain line, status 1"
+headless "$program" -platform teletype
+check '[ $status = 1 ] && grep -qF "\"teletype\" could not be loaded" "$work/err" && one_line' \
+  "the same, asked for with -platform"
+check '! ls "$work" | grep -q core' "no core dump"
+
+# Qt's own options still work; the program runs until it is ended.
+headless timeout 3 "$program" -platform offscreen -style fusion
+check '[ $status = 124 ]' "-platform offscreen -style fusion starts the program"
+
+# Destroyed from outside, the window takes the program with it.
+"$xvfb_run" -a -s "-screen 0 1024x768x24 -nolisten tcp" bash -c '
+  "$1" & pid=$!
+  "$2" search --sync --onlyvisible --name "Биология - раси, наследници" windowclose
+  for i in $(seq 50); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+  if kill -0 $pid 2>/dev/null; then kill $pid; exit 1; fi
+  wait $pid' closer "$program" "$xdotool" >/dev/null 2>&1
+status=$?
+check '[ $status = 0 ]' "xdotool windowclose ends the program, status 0"
+exit "$fail"
