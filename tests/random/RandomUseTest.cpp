@@ -183,7 +183,9 @@ private slots:
                 if (form.selection().ClickCount() != model.count())
                     QFAIL(where.constData());
                 if (QString::fromStdU16String(form.ResultText()) != model.result ||
-                    result->toPlainText() != QString(model.result).replace("\r\n", "\n"))
+                    result->toPlainText() != QString(model.result)
+                                                 .replace("\r\n", "\n")
+                                                 .replace(QChar(0xA0), QLatin1Char(' ')))
                     QFAIL(where.constData());
                 if (QApplication::focusWidget() != chain[static_cast<std::size_t>(model.focus)])
                     QFAIL(where.constData());
