@@ -5,7 +5,9 @@
 //  3. in process, the time from a race box's second toggle to the painted
 //     transcript;
 //  4. given the Windows program and its bare reference, 1 and 2 for both
-//     under Wine (WINEPREFIX from the environment, its wineserver running).
+//     under Wine (WINEPREFIX from the environment, its wineserver running);
+//  5. with NASLEDNIK_BENCH_WAYLAND_DISPLAY naming a running compositor, 1 and 2
+//     for the Linux pair on native Wayland.
 // Run it under an X server (scripts/bench uses Xvfb). Prints medians.
 #include "MainForm.h"
 
@@ -22,10 +24,12 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 extern char **environ;
@@ -81,6 +85,75 @@ Run startOnce(std::vector<const char *> command, QScreen *screen, QPoint origin)
     int status = 0;
     rusage usage{};
     wait4(pid, &status, 0, &usage);
+    run.peakMiB = double(usage.ru_maxrss) / 1024.0;
+    return run;
+}
+
+// On Wayland the first frame is the first buffer the program attaches to a
+// surface and commits, as the protocol log (WAYLAND_DEBUG) shows it.
+Run startOnWayland(const char *program, const QByteArray &display)
+{
+    int err[2];
+    if (pipe(err) != 0)
+        qFatal("pipe");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+    posix_spawn_file_actions_addclose(&actions, err[0]);
+    std::vector<QByteArray> env;
+    for (char **e = environ; *e; ++e)
+        if (!QByteArray(*e).startsWith("QT_QPA_PLATFORM=") &&
+            !QByteArray(*e).startsWith("WAYLAND_DISPLAY=") &&
+            !QByteArray(*e).startsWith("DISPLAY="))
+            env.emplace_back(*e);
+    env.emplace_back("QT_QPA_PLATFORM=wayland");
+    env.emplace_back("WAYLAND_DEBUG=client");
+    env.emplace_back("WAYLAND_DISPLAY=" + display);
+    std::vector<char *> envp;
+    for (QByteArray &e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    char *argv[] = {const_cast<char *>(program), nullptr};
+    QElapsedTimer clock;
+    clock.start();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, program, &actions, nullptr, argv, envp.data()) != 0)
+        qFatal("cannot start %s", program);
+    close(err[1]);
+    Run run;
+    QByteArray line;
+    bool attached = false;
+    char c;
+    while (read(err[0], &c, 1) == 1) {
+        if (c != '\n') {
+            line += c;
+            continue;
+        }
+        if (line.contains("-> wl_surface@") && line.contains(".attach(wl_buffer@"))
+            attached = true;
+        else if (attached && line.contains("-> wl_surface@") && line.contains(".commit()")) {
+            run.startMs = double(clock.nsecsElapsed()) / 1e6;
+            break;
+        }
+        line.clear();
+    }
+    if (run.startMs == 0)
+        qFatal("%s committed no frame on Wayland", program);
+    // Drain the log while it settles, then end it.
+    QElapsedTimer settle;
+    settle.start();
+    fcntl(err[0], F_SETFL, O_NONBLOCK);
+    while (settle.elapsed() < 300) {
+        char buffer[4096];
+        if (read(err[0], buffer, sizeof buffer) <= 0)
+            QThread::msleep(5);
+    }
+    kill(pid, SIGTERM);
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    close(err[0]);
+    posix_spawn_file_actions_destroy(&actions);
     run.peakMiB = double(usage.ru_maxrss) / 1024.0;
     return run;
 }
@@ -196,7 +269,26 @@ int main(int argc, char *argv[])
     std::printf("%-36s %7.3f ms   (median of %zu)\n", "second pick to painted transcript",
                 median(transcript), transcript.size());
 
+    const QByteArray wayland = qgetenv("NASLEDNIK_BENCH_WAYLAND_DISPLAY");
+    if (!wayland.isEmpty()) {
+        std::vector<double> wStartP, wStartR, wMemP, wMemR;
+        startOnWayland(program, wayland);
+        startOnWayland(reference, wayland);
+        for (int i = 0; i < runs; ++i) {
+            const Run a = startOnWayland(program, wayland);
+            const Run b = startOnWayland(reference, wayland);
+            wStartP.push_back(a.startMs);
+            wMemP.push_back(a.peakMiB);
+            wStartR.push_back(b.startMs);
+            wMemR.push_back(b.peakMiB);
+        }
+        report("Linux, Qt, native Wayland", wStartP, wStartR, wMemP, wMemR);
+    }
+
     if (argc == 7) {
+        // Wine looks for desktop services on a session bus it finds and waits
+        // for them; a school's Windows has no such bus.
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
         const char *wine = argv[4];
         const std::vector<const char *> exe = {wine, argv[5]}, bare = {wine, argv[6]};
         const QPoint at = clientOrigin(exe, screen);

@@ -2,6 +2,7 @@
 #include "CommandLine.h"
 #include "MainForm.h"
 #include "PlatformErrors.h"
+#include "WaylandBuffers.h"
 #include "WindowGoneFilter.h"
 
 #include <QApplication>
@@ -19,6 +20,8 @@ int main(int argc, char *argv[])
     // screen reader switched on at any time. A setting of the user's own wins.
     if (!qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"))
         qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+
+    useSharedMemoryBuffersOnWayland();
 
     auto errors = std::make_unique<PlatformErrors>();
     QApplication app(argc, argv);

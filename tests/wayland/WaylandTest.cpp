@@ -1,0 +1,158 @@
+// The built program on a native Wayland compositor: a headless weston of the
+// test's own (private runtime folder, its own socket, pixman rendering). The
+// program must start there without a warning, draw its client area pixel for
+// pixel as on X11, and load no EGL or Mesa library. Headless weston has no
+// input device, so nothing is clicked here: input is the X11 tests' part.
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QProcess>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QtTest/QtTest>
+
+namespace {
+
+const QColor Background(0xC0, 0xC0, 0xFF);
+
+// The client area's top left: the first pixel of the window's background
+// that has the label and the first race box where the design puts them.
+QPoint clientOrigin(const QImage &shot)
+{
+    for (int y = 0; y + 345 <= shot.height(); ++y)
+        for (int x = 0; x + 461 <= shot.width(); ++x)
+            if (shot.pixelColor(x, y) == Background &&
+                shot.pixelColor(x + 67, y + 3) == QColor(0xFF, 0xC0, 0x80) &&
+                shot.pixelColor(x + 236, y + 60) == QColor(0x80, 0xFF, 0x80) &&
+                shot.pixelColor(x + 460, y + 344) == Background)
+                return {x, y};
+    return {-1, -1};
+}
+
+} // namespace
+
+class WaylandTest : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir runtime;
+    QTemporaryDir shots;
+    QProcess weston;
+    QProcessEnvironment waylandEnv;
+
+    QImage westonScreenshot()
+    {
+        QProcess shooter;
+        shooter.setWorkingDirectory(shots.path());
+        shooter.setProcessEnvironment(waylandEnv);
+        shooter.start(QStringLiteral("weston-screenshooter"), {});
+        if (!shooter.waitForFinished(10000) || shooter.exitCode() != 0)
+            return {};
+        QDir dir(shots.path());
+        const QStringList taken = dir.entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Time);
+        if (taken.isEmpty())
+            return {};
+        const QImage image(dir.filePath(taken.first()));
+        for (const QString &name : taken)
+            dir.remove(name);
+        return image.convertToFormat(QImage::Format_RGB32);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(runtime.isValid() && shots.isValid());
+        QFile::setPermissions(runtime.path(),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QString socket =
+            QStringLiteral("naslednik-test-%1").arg(QCoreApplication::applicationPid());
+        waylandEnv = QProcessEnvironment::systemEnvironment();
+        waylandEnv.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        waylandEnv.insert(QStringLiteral("WAYLAND_DISPLAY"), socket);
+        waylandEnv.remove(QStringLiteral("DISPLAY"));
+        weston.setProcessEnvironment(waylandEnv);
+        weston.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // --debug lets weston-screenshooter take the screen.
+        weston.start(QStringLiteral("weston"),
+                     {QStringLiteral("--backend=headless-backend.so"),
+                      QStringLiteral("--use-pixman"), QStringLiteral("--socket=") + socket,
+                      QStringLiteral("--debug"), QStringLiteral("--width=1024"),
+                      QStringLiteral("--height=768"), QStringLiteral("--idle-time=0")});
+        QVERIFY(weston.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(runtime.filePath(socket)), 15000);
+    }
+
+    void cleanupTestCase()
+    {
+        weston.terminate();
+        weston.waitForFinished(5000);
+    }
+
+    void drawsAsOnX11WithoutWarningsOrEgl()
+    {
+        // The same program on this test's X server, for the reference.
+        QProcess x11;
+        QProcessEnvironment x11Env = QProcessEnvironment::systemEnvironment();
+        x11Env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        x11.setProcessEnvironment(x11Env);
+        x11.start(QStringLiteral(PROGRAM), {});
+        QVERIFY(x11.waitForStarted());
+        QImage x11Shot;
+        QPoint x11Origin;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (x11Shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(
+                 QImage::Format_RGB32),
+             x11Origin = clientOrigin(x11Shot), x11Origin.x() >= 0),
+            15000);
+        QTest::qWait(500); // the caret's first blink and any late paint
+        x11Shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(
+            QImage::Format_RGB32);
+        x11.terminate();
+        x11.waitForFinished(5000);
+
+        QProcess wayland;
+        QProcessEnvironment env = waylandEnv;
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+        wayland.setProcessEnvironment(env);
+        wayland.start(QStringLiteral(PROGRAM), {});
+        QVERIFY(wayland.waitForStarted());
+        QImage shot;
+        QPoint origin;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (shot = westonScreenshot(), origin = clientOrigin(shot), origin.x() >= 0), 20000);
+        QTest::qWait(500);
+        shot = westonScreenshot();
+        QFile maps(QStringLiteral("/proc/%1/maps").arg(wayland.processId()));
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        const QByteArray mapped = maps.readAll();
+        wayland.terminate();
+        wayland.waitForFinished(5000);
+
+        const QByteArray warnings =
+            wayland.readAllStandardError() + wayland.readAllStandardOutput();
+        QVERIFY2(warnings.isEmpty(), warnings.constData());
+        for (const char *library : {"libEGL_mesa", "libGLX_mesa", "_dri.so", "libgallium"})
+            QVERIFY2(!mapped.contains(library), library);
+
+        // Pixel for pixel, but for the blinking caret at the start of the
+        // essay, which either shot may have caught lit.
+        const QRect caret(8, 176, 12, 24);
+        int different = 0;
+        QPoint first(-1, -1);
+        for (int y = 0; y < 345; ++y)
+            for (int x = 0; x < 461; ++x)
+                if (!caret.contains(x, y) &&
+                    shot.pixel(origin + QPoint(x, y)) != x11Shot.pixel(x11Origin + QPoint(x, y))) {
+                    if (!different++)
+                        first = QPoint(x, y);
+                }
+        QVERIFY2(different == 0, qPrintable(QStringLiteral("%1 pixels differ, the first at %2,%3")
+                                                .arg(different)
+                                                .arg(first.x())
+                                                .arg(first.y())));
+    }
+};
+
+QTEST_MAIN(WaylandTest)
+#include "WaylandTest.moc"
