@@ -326,6 +326,38 @@ TEST_CASE("control rectangles are the design's, scaled to the DPI")
     }
 }
 
+TEST_CASE("moved to a screen of another DPI, the window scales its layout and font")
+{
+    Shown s;
+    const UINT from = s.form.dpi();
+    // Up from 96 dpi; down from 192, where a larger window would not fit the
+    // test's 1024 x 768 screen.
+    const UINT to = from == 96 ? 144 : 120;
+    RECT frame;
+    GetWindowRect(s.form.hwnd(), &frame);
+    // What Windows sends when the window crosses to a monitor of another DPI.
+    RECT suggested{frame.left, frame.top, frame.left + 10, frame.top + 10};
+    SendMessageW(s.form.hwnd(), WM_DPICHANGED, MAKEWPARAM(to, to),
+                 reinterpret_cast<LPARAM>(&suggested));
+    CHECK(s.form.dpi() == to);
+    RECT client;
+    GetClientRect(s.form.hwnd(), &client);
+    CHECK(client.right == MulDiv(461, static_cast<int>(to), 96));
+    CHECK(client.bottom == MulDiv(345, static_cast<int>(to), 96));
+    const RECT button = clientRect(s.form.clearButton(), s.form.hwnd());
+    CHECK(button.left == MulDiv(344, static_cast<int>(to), 96));
+    CHECK(button.right - button.left == MulDiv(97, static_cast<int>(to), 96));
+    const RECT box = clientRect(s.box(3), s.form.hwnd());
+    CHECK(box.top == MulDiv(144, static_cast<int>(to), 96));
+    LOGFONTW lf{};
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(s.box(3), WM_GETFONT, 0, 0)), sizeof lf, &lf);
+    CHECK(lf.lfHeight == -MulDiv(12, static_cast<int>(to), 72));
+    // And the window still works at the new size.
+    s.clickBox(0);
+    s.clickBox(2);
+    CHECK(utf8(s.result()) == utf8(transcripts::all()[0 * 4 + 2].text));
+}
+
 TEST_CASE("the drawn colours, read back from the screen")
 {
     Shown s;

@@ -236,12 +236,18 @@ LRESULT MainForm::handle(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_DPICHANGED: {
         applyDpi(HIWORD(wParam));
-        // Keep the suggested position, with the client area exact at the new DPI.
+        // Keep the suggested position, with the client area exact at the new
+        // DPI: the frame around it is whatever the window has now.
         const auto *suggested = reinterpret_cast<const RECT *>(lParam);
-        RECT frame{0, 0, scaled(design::ClientWidth), scaled(design::ClientHeight)};
-        AdjustWindowRectExForDpi(&frame, Style, FALSE, ExStyle, m_dpi);
-        SetWindowPos(m_hwnd, nullptr, suggested->left, suggested->top, frame.right - frame.left,
-                     frame.bottom - frame.top, SWP_NOZORDER | SWP_NOACTIVATE);
+        RECT window;
+        RECT client;
+        GetWindowRect(m_hwnd, &window);
+        GetClientRect(m_hwnd, &client);
+        const int frameWidth = (window.right - window.left) - client.right;
+        const int frameHeight = (window.bottom - window.top) - client.bottom;
+        SetWindowPos(m_hwnd, nullptr, suggested->left, suggested->top,
+                     scaled(design::ClientWidth) + frameWidth,
+                     scaled(design::ClientHeight) + frameHeight, SWP_NOZORDER | SWP_NOACTIVATE);
         return 0;
     }
     default:
