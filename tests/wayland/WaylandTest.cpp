@@ -59,6 +59,34 @@ class WaylandTest : public QObject
         return image.convertToFormat(QImage::Format_RGB32);
     }
 
+    // Starts the program on one platform, waits for its window to be drawn
+    // and settled, and gives back the screen, where the client area is, and
+    // the libraries the program had mapped.
+    struct Shown
+    {
+        QImage shot;
+        QPoint origin{-1, -1};
+        QByteArray mapped;
+    };
+    template <typename Screenshot>
+    void show(QProcess &program, const QProcessEnvironment &env, Screenshot screenshot,
+              Shown &shown)
+    {
+        program.setProcessEnvironment(env);
+        program.start(QStringLiteral(PROGRAM), {});
+        QVERIFY(program.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT((shown.shot = screenshot(),
+                                  shown.origin = clientOrigin(shown.shot), shown.origin.x() >= 0),
+                                 20000);
+        QTest::qWait(500); // the caret's first blink and any late paint
+        shown.shot = screenshot();
+        QFile maps(QStringLiteral("/proc/%1/maps").arg(program.processId()));
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        shown.mapped = maps.readAll();
+        program.terminate();
+        program.waitForFinished(5000);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -95,39 +123,28 @@ private slots:
         QProcess x11;
         QProcessEnvironment x11Env = QProcessEnvironment::systemEnvironment();
         x11Env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        x11.setProcessEnvironment(x11Env);
-        x11.start(QStringLiteral(PROGRAM), {});
-        QVERIFY(x11.waitForStarted());
-        QImage x11Shot;
-        QPoint x11Origin;
-        QTRY_VERIFY_WITH_TIMEOUT(
-            (x11Shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(
-                 QImage::Format_RGB32),
-             x11Origin = clientOrigin(x11Shot), x11Origin.x() >= 0),
-            15000);
-        QTest::qWait(500); // the caret's first blink and any late paint
-        x11Shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(
-            QImage::Format_RGB32);
-        x11.terminate();
-        x11.waitForFinished(5000);
+        Shown onX11;
+        show(
+            x11, x11Env,
+            [] {
+                return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(
+                    QImage::Format_RGB32);
+            },
+            onX11);
+        if (QTest::currentTestFailed())
+            return;
 
         QProcess wayland;
         QProcessEnvironment env = waylandEnv;
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
-        wayland.setProcessEnvironment(env);
-        wayland.start(QStringLiteral(PROGRAM), {});
-        QVERIFY(wayland.waitForStarted());
-        QImage shot;
-        QPoint origin;
-        QTRY_VERIFY_WITH_TIMEOUT(
-            (shot = westonScreenshot(), origin = clientOrigin(shot), origin.x() >= 0), 20000);
-        QTest::qWait(500);
-        shot = westonScreenshot();
-        QFile maps(QStringLiteral("/proc/%1/maps").arg(wayland.processId()));
-        QVERIFY(maps.open(QIODevice::ReadOnly));
-        const QByteArray mapped = maps.readAll();
-        wayland.terminate();
-        wayland.waitForFinished(5000);
+        Shown onWayland;
+        show(
+            wayland, env, [this] { return westonScreenshot(); }, onWayland);
+        if (QTest::currentTestFailed())
+            return;
+        const QImage &shot = onWayland.shot, &x11Shot = onX11.shot;
+        const QPoint origin = onWayland.origin, x11Origin = onX11.origin;
+        const QByteArray &mapped = onWayland.mapped;
 
         const QByteArray warnings =
             wayland.readAllStandardError() + wayland.readAllStandardOutput();
