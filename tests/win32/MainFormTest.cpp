@@ -198,6 +198,74 @@ std::string hex(COLORREF c)
     return s;
 }
 
+// The control as it stands on the screen, pixel by pixel (0xRRGGBB), rows
+// from the top.
+struct Capture
+{
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned> pixels;
+    unsigned at(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
+};
+
+Capture capture(HWND control)
+{
+    RECT r;
+    GetWindowRect(control, &r);
+    Capture c;
+    c.width = r.right - r.left;
+    c.height = r.bottom - r.top;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = c.width;
+    info.bmiHeader.biHeight = -c.height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void *bits = nullptr;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, c.width, c.height, screen, r.left, r.top, SRCCOPY);
+    const auto *p = static_cast<const unsigned *>(bits);
+    c.pixels.assign(p, p + c.width * c.height);
+    for (unsigned &v : c.pixels)
+        v &= 0xFFFFFF;
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return c;
+}
+
+// WCAG 2 relative luminance and contrast ratio of 0xRRGGBB colours.
+double luminance(unsigned rgb)
+{
+    const auto channel = [](unsigned v) {
+        const double x = v / 255.0;
+        return x <= 0.04045 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel((rgb >> 16) & 0xFF) + 0.7152 * channel((rgb >> 8) & 0xFF) +
+           0.0722 * channel(rgb & 0xFF);
+}
+
+double contrast(unsigned a, unsigned b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The darkest pixel right of the indicator, where the caption stands.
+unsigned darkestCaptionPixel(const Capture &c, int indicatorWidth)
+{
+    unsigned darkest = 0xFFFFFF;
+    for (int y = 0; y < c.height; ++y)
+        for (int x = indicatorWidth; x < c.width; ++x)
+            if (luminance(c.at(x, y)) < luminance(darkest))
+                darkest = c.at(x, y);
+    return darkest;
+}
+
 RECT clientRect(HWND control, HWND parent)
 {
     RECT r;
@@ -387,6 +455,42 @@ TEST_CASE("the drawn colours, read back from the screen")
         for (int y = 52; y < 70; ++y)
             dark += GetRValue(s.pixel(x, y)) < 90 && GetGValue(s.pixel(x, y)) < 90;
     CHECK(dark > 20);
+}
+
+TEST_CASE("locked boxes stay readable: captions and ticks at 4.5:1 on the green")
+{
+    Shown s;
+    const unsigned face = 0x80FF80;
+    const int indicator = s.px(20);
+    std::vector<unsigned> enabled;
+    for (int i = 0; i < RaceCount; ++i)
+        enabled.push_back(darkestCaptionPixel(capture(s.box(i)), indicator));
+    s.clickBox(0);
+    s.clickBox(2);
+    s.verifyBoxes(false, {0, 2});
+    RedrawWindow(s.form.hwnd(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    for (int i = 0; i < RaceCount; ++i) {
+        CAPTURE(i);
+        const unsigned grey = darkestCaptionPixel(capture(s.box(i)), indicator);
+        CAPTURE(contrast(grey, face));
+        CHECK(contrast(grey, face) >= 4.5);
+        // Still plainly greyed beside the black of an enabled box.
+        CHECK(contrast(enabled[static_cast<std::size_t>(i)], face) >= 1.5 * contrast(grey, face));
+    }
+    // The tick of a locked checked box, what differs from a locked unchecked
+    // one, is as readable, and plainly there.
+    const Capture checked = capture(s.box(0)), unchecked = capture(s.box(1));
+    int tick = 0;
+    unsigned darkest = 0xFFFFFF;
+    for (int y = 0; y < checked.height; ++y)
+        for (int x = 0; x < indicator; ++x)
+            if (checked.at(x, y) != unchecked.at(x, y)) {
+                ++tick;
+                if (luminance(checked.at(x, y)) < luminance(darkest))
+                    darkest = checked.at(x, y);
+            }
+    CHECK(tick >= 10);
+    CHECK(contrast(darkest, face) >= 4.5);
 }
 
 TEST_CASE("every ordered pair through the real check boxes")

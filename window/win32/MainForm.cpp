@@ -202,6 +202,13 @@ LRESULT MainForm::handle(UINT message, WPARAM wParam, LPARAM lParam)
         }
         break;
     }
+    case WM_NOTIFY: {
+        const auto *header = reinterpret_cast<const NMHDR *>(lParam);
+        if (header->code == NM_CUSTOMDRAW &&
+            std::find(Check1.begin(), Check1.end(), header->hwndFrom) != Check1.end())
+            return drawLockedRaceBox(*reinterpret_cast<const NMCUSTOMDRAW *>(lParam));
+        break;
+    }
     case WM_DRAWITEM: {
         const auto *item = reinterpret_cast<const DRAWITEMSTRUCT *>(lParam);
         if (item->hwndItem == Command1) {
@@ -404,6 +411,51 @@ void MainForm::drawClearButton(const DRAWITEMSTRUCT &item) const
         InflateRect(&focus, -scaled(4), -scaled(4));
         DrawFocusRect(dc, &focus);
     }
+}
+
+LRESULT MainForm::drawLockedRaceBox(const NMCUSTOMDRAW &draw) const
+{
+    // An enabled box is the system's own. A locked one shows the chosen
+    // pair, and the system's grey on the green is hard to read (about 2:1):
+    // it is drawn here in a darker grey, 5.4:1, still plainly greyed beside
+    // the black of an enabled box.
+    if (draw.dwDrawStage != CDDS_PREPAINT || IsWindowEnabled(draw.hdr.hwndFrom))
+        return CDRF_DODEFAULT;
+    const HDC dc = draw.hdc;
+    const RECT r = draw.rc;
+    FillRect(dc, &r, m_raceBoxBrush.get());
+    const COLORREF grey = RGB(0x5A, 0x5A, 0x5A);
+    const int side = scaled(13);
+    const RECT box{r.left, r.top + (r.bottom - r.top - side) / 2, r.left + side,
+                   r.top + (r.bottom - r.top - side) / 2 + side};
+    HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(DC_BRUSH));
+    HGDIOBJ oldPen = SelectObject(dc, GetStockObject(DC_PEN));
+    SetDCBrushColor(dc, GetSysColor(COLOR_BTNFACE));
+    SetDCPenColor(dc, grey);
+    Rectangle(dc, box.left, box.top, box.right, box.bottom);
+    if (SendMessageW(draw.hdr.hwndFrom, BM_GETCHECK, 0, 0) == BST_CHECKED) {
+        // The tick, two strokes as thick as the DPI allows.
+        const int u = std::max(1, scaled(1));
+        for (int t = 0; t < 2 * u; ++t) {
+            const POINT tick[] = {{box.left + 3 * u, box.top + 6 * u + t},
+                                  {box.left + 5 * u, box.top + 8 * u + t},
+                                  {box.left + 10 * u, box.top + 3 * u + t}};
+            Polyline(dc, tick, 3);
+        }
+    }
+    SelectObject(dc, oldPen);
+    SelectObject(dc, oldBrush);
+
+    wchar_t caption[64]{};
+    GetWindowTextW(draw.hdr.hwndFrom, caption, static_cast<int>(std::size(caption)));
+    RECT text = r;
+    text.left = box.right + scaled(4);
+    HGDIOBJ oldFont = SelectObject(dc, m_font.get());
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, grey);
+    DrawTextW(dc, caption, -1, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    SelectObject(dc, oldFont);
+    return CDRF_SKIPDEFAULT;
 }
 
 void MainForm::EnableRaceBox(RaceIndex i, bool enabled)

@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include <array>
 #include <string>
 
@@ -50,6 +52,7 @@ private:
     void onCommand(int id, int code);
     void clear();
     void drawClearButton(const DRAWITEMSTRUCT &item) const;
+    LRESULT drawLockedRaceBox(const NMCUSTOMDRAW &draw) const;
     void focusResultArea();
     int scaled(int designPixels) const;
 
