@@ -33,15 +33,15 @@ struct Image
     const Rgba &at(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
 };
 
-bool parseColour(const std::string &spec, Rgba &out)
+bool parseColour(const std::string &value, Rgba &out)
 {
-    if (spec == "None" || spec == "none") {
+    if (value == "None" || value == "none") {
         out = {0, 0, 0, 0};
         return true;
     }
-    if (spec.size() != 7 || spec[0] != '#')
+    if (value.size() != 7 || value[0] != '#')
         return false;
-    const unsigned long v = std::stoul(spec.substr(1), nullptr, 16);
+    const unsigned long v = std::stoul(value.substr(1), nullptr, 16);
     out = {static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 8),
            static_cast<std::uint8_t>(v), 0xFF};
     return true;
@@ -65,9 +65,9 @@ bool readXpm(const char *const *xpm, Image &image, std::string &error)
         const std::string key = line.substr(0, static_cast<std::size_t>(cpp));
         std::istringstream rest(line.substr(static_cast<std::size_t>(cpp)));
         std::string kind;
-        std::string spec;
+        std::string value;
         Rgba colour{};
-        if (!(rest >> kind >> spec) || kind != "c" || !parseColour(spec, colour)) {
+        if (!(rest >> kind >> value) || kind != "c" || !parseColour(value, colour)) {
             error = "unsupported colour line: " + line;
             return false;
         }
