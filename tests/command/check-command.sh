@@ -8,8 +8,7 @@ set -u
 program=$1 xvfb_run=$2 xdotool=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-fail=0
-check() { if eval "$1"; then echo "ok      $2"; else echo "FAILED  $2"; fail=1; fi; }
+. "$(dirname "$0")/../common/checks.sh"
 # Runs the program with no display of any kind; status in $status, output in files.
 headless() {
   env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$@" >"$work/out" 2>"$work/err"

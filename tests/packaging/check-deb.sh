@@ -13,8 +13,7 @@ deb=$(find "$work/out" -maxdepth 1 -name "naslednik_${version}_*.deb" | head -n 
 [ -n "$deb" ] || { echo "no naslednik_${version}_*.deb was made"; ls -l "$work/out"; exit 1; }
 echo "package: $(basename "$deb")"
 
-fail=0
-check() { if ! eval "$1"; then echo "FAILED: $2"; fail=1; fi; }
+. "$(dirname "$0")/../common/checks.sh"
 
 root="$work/root"
 dpkg-deb -x "$deb" "$root"

@@ -14,8 +14,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 rm -rf "$prefixes"
 
-fail=0
-check() { if eval "$1"; then echo "ok      $2"; else echo "FAILED  $2"; fail=1; fi; }
+. "$(dirname "$0")/../common/checks.sh"
 wine() { bash "$wine_run" "$prefixes" "$@"; }
 windows_path() { printf 'Z:%s' "${1//\//\\}"; }
 msiexec() { wine msiexec "$1" "$(windows_path "$2")" /qn; }

@@ -6,8 +6,7 @@ set -u
 zip=$1 program=$2 version=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-fail=0
-check() { if eval "$1"; then echo "ok      $2"; else echo "FAILED  $2"; fail=1; fi; }
+. "$(dirname "$0")/../common/checks.sh"
 
 check '[ "$(basename "$zip")" = "naslednik-$version-windows-x64.zip" ]' "the file name carries the version"
 (cd "$work" && cmake -E tar xf "$zip")
