@@ -48,10 +48,16 @@ constexpr QColor LockedText(0x5A, 0x5A, 0x5A);
 // palettes, the button by ColourButton), never left to the style: some styles
 // ignore a palette's colours for their controls. No style sheets: they put
 // every paint through rule matching, which costs start-up and redraw time.
-void fillBackground(QWidget *widget, const QColor &fill)
+// A locked box's text colour comes in the same palette, set once.
+void fillBackground(QWidget *widget, const QColor &fill, const QColor &lockedText = {})
 {
     QPalette pal = widget->palette();
     pal.setColor(widget->backgroundRole(), fill);
+    if (lockedText.isValid()) {
+        for (QPalette::ColorRole role :
+             {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+            pal.setColor(QPalette::Disabled, role, lockedText);
+    }
     widget->setPalette(pal);
     widget->setAutoFillBackground(true);
 }
@@ -108,12 +114,7 @@ MainForm::MainForm(QWidget *parent) : QWidget(parent)
             new RaceCheckBox(text(design::RaceCaptions[static_cast<std::size_t>(i)]), this);
         box->setObjectName(QStringLiteral("Check1_%1").arg(i));
         box->setGeometry(qrect(design::raceBoxRect(i)));
-        fillBackground(box, colour(design::RaceBoxColour));
-        QPalette pal = box->palette();
-        for (QPalette::ColorRole role :
-             {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
-            pal.setColor(QPalette::Disabled, role, LockedText);
-        box->setPalette(pal);
+        fillBackground(box, colour(design::RaceBoxColour), LockedText);
         // toggled, not clicked: the notification is raised on every change of
         // the checked state, the program's own unchecking included, and on a
         // direct connection it runs to its end before setChecked returns.
