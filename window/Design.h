@@ -3,11 +3,13 @@
 #include "RaceCatalogue.h"
 
 #include <array>
+#include <cstddef>
 
-// The window's design data, shared by both front ends: the client area, the
-// controls' rectangles, colours and captions. Rectangles are in 96 dpi pixels
-// (15 twips each) relative to the client area; each front end scales them to
-// its screen.
+// The window's design data, shared by every front end: the client area, the
+// controls with their names, rectangles, colours, captions and tab order, the
+// title and what a screen reader says. Rectangles are in 96 dpi pixels (15
+// twips each) relative to the client area; each front end scales them to its
+// screen.
 namespace design {
 
 struct Rect
@@ -28,16 +30,51 @@ struct Colour
 inline constexpr int ClientWidth = 461;
 inline constexpr int ClientHeight = 345;
 
-// After the site address and two blanks.
+// After the site address and two blanks (windowTitle() puts them together).
 inline constexpr char16_t Title[] = u"Биология - раси, наследници";
 
 inline constexpr char16_t FontFamily[] = u"Times New Roman";
+// What stands in for it where it is not installed: the same metrics, with
+// the Cyrillic glyphs (Debian's fonts-liberation2).
+inline constexpr char16_t FallbackFontFamily[] = u"Liberation Serif";
 inline constexpr int FontPointSize = 12;
 
 inline constexpr Colour WindowColour{0xC0, 0xC0, 0xFF};
 inline constexpr Colour LabelColour{0xFF, 0xC0, 0x80};
 inline constexpr Colour RaceBoxColour{0x80, 0xFF, 0x80};
 inline constexpr Colour ClearButtonColour{0xFF, 0x00, 0x00};
+// The caption and tick of a locked race box. Locked boxes show the chosen
+// pair, so they must stay readable: #5A5A5A on the green is 5.4:1 (WCAG 2),
+// above the 4.5:1 of body text, and still plainly grey beside the black of
+// an enabled box (16.5:1). The toolkits' own greys on that green reach 1.5:1
+// to 3.2:1.
+inline constexpr Colour LockedCaptionColour{0x5A, 0x5A, 0x5A};
+
+// The window's controls, each by its design name. Element i of a control
+// array is named Kind_i.
+enum class Control { Text1_0, Text1_1, Label1, Check1_0, Check1_1, Check1_2, Check1_3, Command1_0 };
+
+inline constexpr std::size_t ControlCount = 8;
+
+constexpr Control raceBox(RaceIndex i)
+{
+    return static_cast<Control>(static_cast<int>(Control::Check1_0) + i);
+}
+
+// The name tests and assistive technology find each control by.
+constexpr const char *controlName(Control c)
+{
+    constexpr const char *names[ControlCount] = {"Text1_0",  "Text1_1",  "Label1",   "Check1_0",
+                                                 "Check1_1", "Check1_2", "Check1_3", "Command1_0"};
+    return names[static_cast<std::size_t>(c)];
+}
+
+// The tab order, tab index 0 first: the result area, the saying, the label
+// (which takes no focus), the four race boxes, the clear button. A control
+// that is hidden or cannot take the focus is passed over.
+inline constexpr std::array<Control, ControlCount> TabOrder{
+    Control::Text1_0,  Control::Text1_1,  Control::Label1,   Control::Check1_0,
+    Control::Check1_1, Control::Check1_2, Control::Check1_3, Control::Command1_0};
 
 inline constexpr char16_t LabelCaption[] = u"Биология - наследник от смесени раси";
 inline constexpr Rect LabelRect{64, 0, 305, 25};
@@ -59,6 +96,27 @@ inline constexpr Rect ClearButtonRect{344, 72, 97, 25};
 
 // Text1 element 0 is the result area, element 1 holds the saying.
 inline constexpr std::array<Rect, 2> TextRects{{{8, 176, 449, 161}, {40, 216, 449, 121}}};
+
+// The saying's box would cover the lower half of the result area and run
+// past the window's right edge, so it keeps its text but stays out of view:
+// the transcript must be readable whole.
+inline constexpr bool SayingShown = false;
+
+constexpr Rect controlRect(Control c)
+{
+    switch (c) {
+    case Control::Text1_0:
+        return TextRects[0];
+    case Control::Text1_1:
+        return TextRects[1];
+    case Control::Label1:
+        return LabelRect;
+    case Control::Command1_0:
+        return ClearButtonRect;
+    default:
+        return raceBoxRect(static_cast<int>(c) - static_cast<int>(Control::Check1_0));
+    }
+}
 
 // What a screen reader calls the two text boxes, which show no caption.
 inline constexpr std::array<const char16_t *, 2> TextNames{u"Резултат", u"Мисъл"};

@@ -56,6 +56,16 @@ int whiteCount(const QImage &image, QRect r)
     return count;
 }
 
+// How many pixels of a rectangle differ between two screenshots.
+int changedPixels(const QImage &before, const QImage &after, QRect r)
+{
+    int count = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            count += before.pixel(x, y) != after.pixel(x, y);
+    return count;
+}
+
 const QColor Background(0xC0, 0xC0, 0xFF);
 
 // The program to start: the built Linux program, or the command given in
@@ -203,10 +213,14 @@ private slots:
         QVERIFY(darkCount(screenshot(), onScreen(QRect(12, 180, 200, 70))) > 100);
         const int locked = darkCount(shot, indicator(1));
 
-        // A greyed box ignores the click. Nothing is to be waited for here,
-        // so give the program a moment to have drawn a change if it made one.
+        // A greyed box ignores the click. X delivers input in order, so once
+        // the Tab after it has visibly moved the focus to "Чисти" (its focus
+        // frame), the click has been handled too.
+        const QRect button = onScreen(QRect(344, 72, 97, 25));
+        const QImage unfocused = screenshot();
         click(120, 92);
-        QTest::qWait(200);
+        QVERIFY(xdotool({"key", "Tab"}));
+        QTRY_VERIFY_WITH_TIMEOUT(changedPixels(unfocused, screenshot(), button) > 20, 10000);
         QCOMPARE(darkCount(screenshot(), indicator(1)), locked);
         QVERIFY(boxesLookGreyed(screenshot()));
 
@@ -224,6 +238,36 @@ private slots:
         const int unchecked = darkCount(screenshot(), indicator(0));
         QVERIFY(xdotool({"key", "--delay", "50", "Tab", "space"}));
         QTRY_VERIFY(darkCount(screenshot(), indicator(0)) > unchecked);
+    }
+
+    void escapeInTheResultAreaClosesNothing()
+    {
+        // One pick stands (the box ticked above); the result area takes the
+        // focus, then Escape. The program must still answer the second pick.
+        click(200, 240);
+        QVERIFY(xdotool({"key", "Escape"}));
+        click(120, 92);
+        QTRY_VERIFY_WITH_TIMEOUT(boxesLookGreyed(screenshot()), 10000);
+        QCOMPARE(program.state(), QProcess::Running);
+    }
+
+    void aQuickDragOfTheSelectionLeavesNothingBehind()
+    {
+        click(392, 84); // "Чисти"
+        QTRY_VERIFY_WITH_TIMEOUT(boxesLookEnabled(screenshot()), 10000);
+        const int unchecked = darkCount(screenshot(), indicator(2));
+        // The prompt selected whole, then pressed 4 pixels inside the area's
+        // top edge and pulled up and out at once, as a hurried student does.
+        click(40, 186);
+        QVERIFY(xdotool({"key", "ctrl+a"}));
+        const QPoint from = origin + QPoint(40, 180);
+        QVERIFY(xdotool({"mousemove", "--sync", QString::number(from.x()),
+                         QString::number(from.y()), "mousedown", "1", "sleep", "0.008",
+                         "mousemove", QString::number(from.x()), QString::number(from.y() - 15),
+                         "sleep", "0.05", "mouseup", "1", "sleep", "0.5"}));
+        // The next click on a box, half a second later, is a pick.
+        click(120, 124);
+        QTRY_VERIFY_WITH_TIMEOUT(darkCount(screenshot(), indicator(2)) > unchecked, 10000);
     }
 };
 

@@ -1,4 +1,6 @@
 #include "MainForm.h"
+#include "Model.h"
+#include "Scenarios.h"
 
 #include <QCheckBox>
 #include <QPlainTextEdit>
@@ -10,99 +12,14 @@
 
 namespace {
 
-// What a student sees, worked out from the three states of the selection
-// (Ready, One pick, Locked) and the term table, without asking the program.
-class Model
+Model::Transcripts transcripts()
 {
-public:
-    enum class State { Ready, OnePick, Locked };
-    // The focus chain as the student meets it with Tab: the result area, the
-    // four boxes, the clear button.
-    enum Focus { Result = 0, Box0 = 1, Button = 5 };
-
-    State state = State::Ready;
-    std::array<bool, 4> checked{};
-    int first = -1;
-    QString result;
-    int focus = Result;
-
-    explicit Model(QString essay) : result(std::move(essay)) {}
-
-    bool boxesEnabled() const { return state != State::Locked; }
-    int count() const { return state == State::Ready ? 0 : state == State::OnePick ? 1 : 2; }
-
-    void clickBox(int i)
-    {
-        if (!boxesEnabled())
-            return; // a greyed box ignores the click
-        focus = Box0 + i;
-        toggle(i);
-    }
-    void clickClear() { clear(); }
-    void space()
-    {
-        if (focus == Button)
-            clear();
-        else if (focus >= Box0 && focus < Button)
-            toggle(focus - Box0);
-    }
-    void enter()
-    {
-        if (focus == Button)
-            clear(); // a box and the result area ignore Enter
-    }
-    void tab()
-    {
-        do
-            focus = (focus + 1) % 6;
-        while (!boxesEnabled() && focus >= Box0 && focus < Button);
-    }
-
-private:
-    void toggle(int i)
-    {
-        checked[static_cast<std::size_t>(i)] = !checked[static_cast<std::size_t>(i)];
-        if (state == State::Ready) {
-            first = i;
-            state = State::OnePick;
-            return;
-        }
-        state = State::Locked;
-        result = transcript(first, i);
-        // The lock takes the focus to the answer, wherever it was.
-        focus = Result;
-    }
-    void clear()
-    {
-        // The clear button hands the focus to the result area, which then
-        // shows the prompt.
-        focus = Result;
-        state = State::Ready;
-        checked = {};
-        result = QStringLiteral("Направете своя избор!");
-    }
-
-    static QString transcript(int a, int b)
-    {
-        static const char16_t *const names[] = {u"европеидна раса", u"монголоидна раса",
-                                                u"негроидна раса", u"коренна американска раса"};
-        QString verdict;
-        const int lo = qMin(a, b), hi = qMax(a, b);
-        if (a == b)
-            verdict = QStringLiteral("Чистокръвен представител на ") + QString::fromUtf16(names[a]);
-        else if (lo == 0 && hi == 2)
-            verdict = QStringLiteral("Детето е мулат!");
-        else if (lo == 0 && hi == 3)
-            verdict = QStringLiteral("Детето е метис!");
-        else if (lo == 2 && hi == 3)
-            verdict = QStringLiteral("Детето е самбо!");
-        else
-            verdict = QStringLiteral("Няма установен термин!");
-        return QStringLiteral("Избрана раса на родители:\r\n") + QString::fromUtf16(names[a]) +
-               QStringLiteral("\r\n") + QString::fromUtf16(names[b]) + QStringLiteral("\r\n") +
-               verdict + QStringLiteral("\r\n");
-    }
-};
+    Model::Transcripts t;
+    for (const scenarios::Pair &p : scenarios::pairs())
+        t[static_cast<std::size_t>(p.first)][static_cast<std::size_t>(p.second)] =
+            QString::fromStdString(p.transcript).toStdU16String();
+    return t;
+}
 
 quint32 seedFromEnvironment()
 {
@@ -140,13 +57,13 @@ private slots:
             const std::array<QWidget *, 6> chain = {result,   boxes[0], boxes[1],
                                                     boxes[2], boxes[3], button};
 
-            Model model(QString::fromStdU16String(form.ResultText()));
+            Model model(form.core().ResultText(), transcripts());
             QTRY_COMPARE(QApplication::focusWidget(), result);
 
             QString log;
             const int length = random.bounded(1, 25);
             for (int step = 0; step < length; ++step, ++actions) {
-                const int action = random.bounded(10);
+                const int action = random.bounded(11);
                 if (action < 6) {
                     // Anywhere on a box, enabled or not.
                     const int i = random.bounded(4);
@@ -166,6 +83,10 @@ private slots:
                     log += QStringLiteral(" enter");
                     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
                     model.enter();
+                } else if (action == 9) {
+                    log += QStringLiteral(" escape");
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+                    model.escape();
                 } else {
                     log += QStringLiteral(" tab");
                     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -182,8 +103,9 @@ private slots:
                 }
                 if (form.selection().ClickCount() != model.count())
                     QFAIL(where.constData());
-                if (QString::fromStdU16String(form.ResultText()) != model.result ||
-                    result->toPlainText() != QString(model.result)
+                const QString expected = QString::fromStdU16String(model.result);
+                if (form.core().ResultText() != model.result || !form.isVisible() ||
+                    result->toPlainText() != QString(expected)
                                                  .replace("\r\n", "\n")
                                                  .replace(QChar(0xA0), QLatin1Char(' ')))
                     QFAIL(where.constData());

@@ -1,6 +1,6 @@
 #include "FakeSurface.h"
 #include "ParentSelection.h"
-#include "Transcripts.h"
+#include "Scenarios.h"
 
 #include <QtTest/QtTest>
 
@@ -10,7 +10,14 @@ namespace {
 
 const std::u16string Prompt = u"Направете своя избор!";
 
-using transcripts::lines;
+// Each part followed by CR LF.
+std::u16string lines(std::initializer_list<std::u16string_view> parts)
+{
+    std::u16string text;
+    for (std::u16string_view part : parts)
+        text.append(part).append(u"\r\n");
+    return text;
+}
 
 QString q(const std::u16string &s)
 {
@@ -82,8 +89,9 @@ private slots:
         QTest::addColumn<int>("second");
         QTest::addColumn<QString>("expected");
 
-        for (const transcripts::Case &c : transcripts::all())
-            QTest::newRow(c.name.c_str()) << int(c.first) << int(c.second) << q(c.text);
+        for (const scenarios::Pair &p : scenarios::pairs())
+            QTest::newRow(p.name.c_str())
+                << p.first << p.second << QString::fromStdString(p.transcript);
     }
 
     void transcript()

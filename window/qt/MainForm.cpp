@@ -11,7 +11,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
-#include <QStyle>
+#include <QSignalBlocker>
 
 namespace {
 
@@ -37,11 +37,6 @@ QColor colour(const design::Colour &c)
 {
     return {c.red, c.green, c.blue};
 }
-
-// The captions and ticks of locked boxes: plainly grey next to the black of an
-// enabled box, and still 5.4:1 against the green, where the styles' own grey
-// is 1.5:1. They are what shows the chosen pair.
-constexpr QColor LockedText(0x5A, 0x5A, 0x5A);
 
 // The backgrounds are filled by the widgets themselves (the window in its
 // paintEvent, the label and the boxes by autoFillBackground from their own
@@ -75,7 +70,7 @@ std::u16string resourceText(const QString &path)
 MainForm::MainForm(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("MainForm"));
-    setWindowTitle(QString::fromLatin1(SiteAddress) + QStringLiteral("  ") + text(design::Title));
+    setWindowTitle(QString::fromStdU16String(::windowTitle()));
     setWindowIcon(QIcon(QPixmap(naslednik_xpm)));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -89,74 +84,52 @@ MainForm::MainForm(QWidget *parent) : QWidget(parent)
     font.setStyleHint(QFont::Serif);
     setFont(font);
 
-    // Created in tab order, so the focus chain is the tab index order.
     for (std::size_t i = 0; i < Text1.size(); ++i) {
         Text1[i] = new TextBox(this);
-        Text1[i]->setObjectName(QStringLiteral("Text1_%1").arg(i));
-        Text1[i]->setGeometry(qrect(design::TextRects[i]));
         Text1[i]->setAccessibleName(text(design::TextNames[i]));
     }
-    Text1[0]->setText(resourceText(QStringLiteral(":/naslednik/essay.txt")));
     Text1[1]->setText(resourceText(QStringLiteral(":/naslednik/saying.txt")));
-    // The saying's box would cover the lower half of the result area and run
-    // past the window's right edge; it keeps its text but stays out of view so
-    // the transcript can be read whole.
-    Text1[1]->hide();
+    Text1[1]->setVisible(design::SayingShown);
 
     Label1 = new QLabel(text(design::LabelCaption), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(qrect(design::LabelRect));
     Label1->setAlignment(Qt::AlignCenter);
     fillBackground(Label1, colour(design::LabelColour));
 
     for (RaceIndex i = 0; i < RaceCount; ++i) {
         RaceCheckBox *box =
             new RaceCheckBox(text(design::RaceCaptions[static_cast<std::size_t>(i)]), this);
-        box->setObjectName(QStringLiteral("Check1_%1").arg(i));
-        box->setGeometry(qrect(design::raceBoxRect(i)));
-        fillBackground(box, colour(design::RaceBoxColour), LockedText);
-        // toggled, not clicked: the notification is raised on every change of
-        // the checked state, the program's own unchecking included, and on a
-        // direct connection it runs to its end before setChecked returns.
-        connect(box, &QCheckBox::toggled, this, [this, i] { m_selection.OnRaceBoxClick(i); });
+        fillBackground(box, colour(design::RaceBoxColour), colour(design::LockedCaptionColour));
+        // toggled, not clicked: a change of the checked state by any means the
+        // student has (mouse, Space, a screen reader's action) is a pick.
+        connect(box, &QCheckBox::toggled, this, [this, i] { m_core.raceBoxToggled(i); });
         Check1[static_cast<std::size_t>(i)] = box;
     }
 
     Command1 =
         new ColourButton(text(design::ClearCaption), colour(design::ClearButtonColour), this);
-    Command1->setObjectName(QStringLiteral("Command1_0"));
-    Command1->setGeometry(qrect(design::ClearButtonRect));
     // Enter presses the focused button as Space does, as in a dialog.
     Command1->setAutoDefault(true);
-    connect(Command1, &QPushButton::clicked, this, [this] {
-        // The focus goes first, so a screen reader reads the prompt that
-        // follows as the line at the caret.
-        focusResultArea();
-        m_selection.OnClearClick(0);
-    });
+    connect(Command1, &QPushButton::clicked, this, [this] { m_core.clearPressed(); });
 
     Check1[0]->setAccessibleDescription(text(design::Guide));
     setAccessibleDescription(text(design::Guide));
 
-    setTabOrder(Text1[0], Text1[1]);
-    setTabOrder(Text1[1], Label1);
-    setTabOrder(Label1, Check1[0]);
-    for (std::size_t i = 1; i < Check1.size(); ++i)
-        setTabOrder(Check1[i - 1], Check1[i]);
-    setTabOrder(Check1.back(), Command1);
+    for (std::size_t i = 0; i < design::ControlCount; ++i) {
+        const auto c = static_cast<design::Control>(i);
+        control(c)->setObjectName(QString::fromLatin1(design::controlName(c)));
+        control(c)->setGeometry(qrect(design::controlRect(c)));
+    }
+    for (std::size_t i = 1; i < design::TabOrder.size(); ++i)
+        setTabOrder(control(design::TabOrder[i - 1]), control(design::TabOrder[i]));
 
-    // Opens centred on the screen it appears on; on a screen too small for it,
-    // its top left corner stays on the screen so the caption can be reached.
     if (const QScreen *s = screen()) {
-        const QRect available = s->availableGeometry();
-        QRect placed = QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, ClientSize, available);
-        placed.moveTopLeft(
-            QPoint(qMax(placed.left(), available.left()), qMax(placed.top(), available.top())));
-        setGeometry(placed);
+        const QRect a = s->availableGeometry();
+        const Point at = placeWindow({a.x(), a.y(), a.width(), a.height()}, ClientSize.width(),
+                                     ClientSize.height());
+        setGeometry(QRect(QPoint(at.x, at.y), ClientSize));
     }
 
-    // The window exists and takes no input yet: the load notification.
-    m_selection.OnWindowLoad();
+    m_core.load(resourceText(QStringLiteral(":/naslednik/essay.txt")));
 }
 
 MainForm::~MainForm() = default;
@@ -173,40 +146,56 @@ RaceCheckBox *MainForm::raceBox(RaceIndex i) const
     return Check1.at(static_cast<std::size_t>(i));
 }
 
+QWidget *MainForm::control(design::Control c) const
+{
+    switch (c) {
+    case design::Control::Text1_0:
+        return Text1[0];
+    case design::Control::Text1_1:
+        return Text1[1];
+    case design::Control::Label1:
+        return Label1;
+    case design::Control::Command1_0:
+        return Command1;
+    default:
+        return raceBox(static_cast<RaceIndex>(static_cast<int>(c) -
+                                              static_cast<int>(design::Control::Check1_0)));
+    }
+}
+
+void MainForm::setRaceBoxEnabled(RaceIndex i, bool enabled)
+{
+    raceBox(i)->setEnabled(enabled);
+}
+
+bool MainForm::isRaceBoxChecked(RaceIndex i) const
+{
+    return raceBox(i)->isChecked();
+}
+
+void MainForm::uncheckRaceBoxQuietly(RaceIndex i)
+{
+    const QSignalBlocker quiet(raceBox(i));
+    raceBox(i)->setChecked(false);
+}
+
+std::u16string MainForm::raceBoxCaption(RaceIndex i) const
+{
+    return raceBox(i)->text().toStdU16String();
+}
+
+void MainForm::showResultText(const std::u16string &text)
+{
+    Text1[0]->setText(text);
+}
+
 void MainForm::focusResultArea()
 {
     if (!Text1[0]->hasFocus())
         Text1[0]->setFocus(Qt::OtherFocusReason);
 }
 
-void MainForm::EnableRaceBox(RaceIndex i, bool enabled)
+void MainForm::putResultCaret(std::size_t offset)
 {
-    // The lock moves the focus to the answer before the box it leaves is
-    // greyed, so it does not wander through the boxes to the button, and a
-    // screen reader announces the result area before the transcript arrives.
-    if (!enabled)
-        focusResultArea();
-    raceBox(i)->setEnabled(enabled);
-}
-
-void MainForm::UncheckRaceBox(RaceIndex i)
-{
-    raceBox(i)->setChecked(false);
-}
-
-std::u16string MainForm::RaceBoxCaption(RaceIndex i) const
-{
-    return raceBox(i)->text().toStdU16String();
-}
-
-std::u16string MainForm::ResultText() const
-{
-    return Text1[0]->text();
-}
-
-void MainForm::SetResultText(const std::u16string &text)
-{
-    Text1[0]->setText(text);
-    // A screen reader reads the line at the caret: the verdict, the prompt.
-    Text1[0]->moveCaretToLastLine();
+    Text1[0]->putCaret(offset);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ParentSelection.h"
-#include "WindowSurface.h"
+#include "WindowControls.h"
+#include "WindowCore.h"
 
 #include <QWidget>
 
@@ -12,10 +12,10 @@ class ColourButton;
 class RaceCheckBox;
 class TextBox;
 
-// The program's only window. It lays out the controls, implements the window
-// operations over them and forwards the load, race box and clear notifications
-// to the selection it owns. It decides nothing itself.
-class MainForm : public QWidget, public WindowSurface
+// The program's only window on Linux, over Qt Widgets. It lays out the
+// controls, gives the window core its primitives over them and forwards the
+// controls' signals to it. It decides nothing itself.
+class MainForm : public QWidget, private WindowControls
 {
     Q_OBJECT
 
@@ -23,25 +23,28 @@ public:
     explicit MainForm(QWidget *parent = nullptr);
     ~MainForm() override;
 
-    const ParentSelection &selection() const { return m_selection; }
-
-    void EnableRaceBox(RaceIndex i, bool enabled) override;
-    void UncheckRaceBox(RaceIndex i) override;
-    std::u16string RaceBoxCaption(RaceIndex i) const override;
-    std::u16string ResultText() const override;
-    void SetResultText(const std::u16string &text) override;
+    WindowCore &core() { return m_core; }
+    const ParentSelection &selection() const { return m_core.selection(); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
     RaceCheckBox *raceBox(RaceIndex i) const;
-    void focusResultArea();
+    QWidget *control(design::Control c) const;
+
+    void setRaceBoxEnabled(RaceIndex i, bool enabled) override;
+    bool isRaceBoxChecked(RaceIndex i) const override;
+    void uncheckRaceBoxQuietly(RaceIndex i) override;
+    std::u16string raceBoxCaption(RaceIndex i) const override;
+    void showResultText(const std::u16string &text) override;
+    void focusResultArea() override;
+    void putResultCaret(std::size_t offset) override;
 
     std::array<TextBox *, 2> Text1{};
     QLabel *Label1 = nullptr;
     std::array<RaceCheckBox *, RaceCount> Check1{};
     ColourButton *Command1 = nullptr;
 
-    ParentSelection m_selection{*this};
+    WindowCore m_core{*this};
 };

@@ -1,19 +1,9 @@
 #include "TextBox.h"
 
-#include <QTextBlock>
+#include "WindowCore.h"
+
+#include <QMouseEvent>
 #include <QTextCursor>
-
-namespace {
-
-// One CR LF is one line break on screen: no stray CR glyph, no doubled line.
-QString shown(std::u16string_view text)
-{
-    QString s = QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-    s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    return s;
-}
-
-} // namespace
 
 TextBox::TextBox(QWidget *parent) : QPlainTextEdit(parent)
 {
@@ -31,6 +21,7 @@ TextBox::TextBox(QWidget *parent) : QPlainTextEdit(parent)
 
 void TextBox::setText(const std::u16string &text)
 {
+    // Qt's text document takes CR LF as one paragraph break, as it takes LF.
     // The transcript grows a line at a time: when the new text only adds
     // whole lines to the old, the box lays out just those lines instead of
     // the whole text again.
@@ -41,16 +32,30 @@ void TextBox::setText(const std::u16string &text)
     if (appendsLines) {
         QTextCursor end(document());
         end.movePosition(QTextCursor::End);
-        end.insertText(shown(std::u16string_view(m_text).substr(kept)));
+        end.insertText(QString::fromStdU16String(m_text.substr(kept)));
     } else {
-        setPlainText(shown(m_text));
+        setPlainText(QString::fromStdU16String(m_text));
     }
 }
 
-void TextBox::moveCaretToLastLine()
+void TextBox::putCaret(std::size_t offset)
 {
-    QTextBlock line = document()->lastBlock();
-    if (m_text.ends_with(u"\r\n") && line.previous().isValid())
-        line = line.previous();
-    setTextCursor(QTextCursor(line));
+    QTextCursor caret(document());
+    caret.setPosition(static_cast<int>(lineFeedOffset(m_text, offset)));
+    setTextCursor(caret);
+}
+
+void TextBox::mousePressEvent(QMouseEvent *event)
+{
+    // A press inside the selection would start dragging the text out. The
+    // text is read-only and copied with Ctrl+C, and on X11 a quick drag out
+    // of the box leaves the window deaf to clicks, Tab and Space until the
+    // next click inside the text (Qt 6.4). So a press always starts a new
+    // selection where it lands, and no drag begins.
+    if (event->button() == Qt::LeftButton && textCursor().hasSelection()) {
+        QTextCursor caret = textCursor();
+        caret.clearSelection();
+        setTextCursor(caret);
+    }
+    QPlainTextEdit::mousePressEvent(event);
 }

@@ -4,9 +4,9 @@
 
 #include <string>
 
-// A read-only multi-line text box that keeps its text exactly as it was set.
-// Qt's text widgets turn CR LF into their own paragraph breaks and do not give
-// it back, so the box shows clean lines while text() returns every CR LF.
+// A read-only multi-line text box for the window's two texts. It takes its
+// text with CR LF line ends, as the window core keeps it, and shows one line
+// for each.
 class TextBox : public QPlainTextEdit
 {
     Q_OBJECT
@@ -15,9 +15,11 @@ public:
     explicit TextBox(QWidget *parent = nullptr);
 
     void setText(const std::u16string &text);
-    // To the start of the text's last line, the one before a final line break.
-    void moveCaretToLastLine();
-    const std::u16string &text() const { return m_text; }
+    // The caret to this offset of the CR LF text, nothing selected.
+    void putCaret(std::size_t offset);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
 
 private:
     std::u16string m_text;

@@ -1,7 +1,11 @@
 #include "MainForm.h"
 
-#include "BuildInfo.h"
 #include "Design.h"
+#include "Dpi.h"
+
+#include <initguid.h>
+
+#include <oleacc.h>
 
 #include <commctrl.h>
 
@@ -19,6 +23,9 @@ constexpr int RaceBoxId = 100;
 constexpr int ClearButtonId = 200;
 constexpr int TextBoxId = 300;
 constexpr int LabelId = 400;
+
+// Sent by a window whose DPI changed (Windows 8.1 and later).
+constexpr UINT DpiChangedMessage = 0x02E0;
 
 // wchar_t is UTF-16 on Windows: the logic's text and the controls' text are
 // the same code units.
@@ -63,17 +70,6 @@ bool resourceText(HINSTANCE instance, const wchar_t *name, std::wstring &text)
     return true;
 }
 
-// Where the last line of a text starts: the verdict line of a transcript,
-// the prompt itself.
-std::size_t lastLineStart(std::u16string_view text)
-{
-    std::u16string_view body = text;
-    if (body.ends_with(LineBreak))
-        body.remove_suffix(LineBreak.size());
-    const std::size_t at = body.rfind(LineBreak);
-    return at == std::u16string_view::npos ? 0 : at + LineBreak.size();
-}
-
 } // namespace
 
 MainForm::MainForm(HINSTANCE instance) : m_instance(instance)
@@ -94,15 +90,11 @@ MainForm::MainForm(HINSTANCE instance) : m_instance(instance)
     if (!RegisterClassExW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
         return;
 
-    std::wstring title;
-    for (const char *c = SiteAddress; *c; ++c)
-        title.push_back(static_cast<wchar_t>(static_cast<unsigned char>(*c)));
-    title += L"  ";
-    title += wide(design::Title);
     // WM_CREATE makes the controls and raises the load notification; the
     // window is placed once it exists, when its monitor and DPI are known.
-    if (CreateWindowExW(ExStyle, ClassName, title.c_str(), Style, CW_USEDEFAULT, CW_USEDEFAULT, 0,
-                        0, nullptr, nullptr, instance, this))
+    const std::u16string title = windowTitle();
+    if (CreateWindowExW(ExStyle, ClassName, wide(title).c_str(), Style, CW_USEDEFAULT,
+                        CW_USEDEFAULT, 0, 0, nullptr, nullptr, instance, this))
         placeOnMonitor();
 }
 
@@ -110,6 +102,8 @@ MainForm::~MainForm()
 {
     if (m_hwnd)
         DestroyWindow(m_hwnd);
+    if (m_comStarted)
+        CoUninitialize();
 }
 
 void MainForm::show(int showCommand)
@@ -120,12 +114,37 @@ void MainForm::show(int showCommand)
 
 bool MainForm::translate(MSG &msg)
 {
-    return m_hwnd && IsDialogMessageW(m_hwnd, &msg);
+    if (!m_hwnd)
+        return false;
+    // Escape closes nothing, as in every front end: a multi-line text box
+    // that the dialog manager drives would pass it on as a close of the whole
+    // window, and the answer would be lost. The title bar and Alt+F4 close.
+    if ((msg.message == WM_KEYDOWN || msg.message == WM_KEYUP || msg.message == WM_CHAR) &&
+        msg.wParam == VK_ESCAPE && IsChild(m_hwnd, msg.hwnd))
+        return true;
+    return IsDialogMessageW(m_hwnd, &msg);
 }
 
 int MainForm::scaled(int designPixels) const
 {
     return MulDiv(designPixels, static_cast<int>(m_dpi), USER_DEFAULT_SCREEN_DPI);
+}
+
+HWND MainForm::control(design::Control c) const
+{
+    switch (c) {
+    case design::Control::Text1_0:
+        return Text1[0];
+    case design::Control::Text1_1:
+        return Text1[1];
+    case design::Control::Label1:
+        return Label1;
+    case design::Control::Command1_0:
+        return Command1;
+    default:
+        return raceBox(static_cast<RaceIndex>(static_cast<int>(c) -
+                                              static_cast<int>(design::Control::Check1_0)));
+    }
 }
 
 LRESULT CALLBACK MainForm::windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -151,7 +170,7 @@ LRESULT MainForm::handle(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_CREATE: {
-        m_dpi = GetDpiForWindow(m_hwnd);
+        m_dpi = dpi::forWindow(m_hwnd);
         m_windowBrush.reset(CreateSolidBrush(colourRef(design::WindowColour)));
         m_labelBrush.reset(CreateSolidBrush(colourRef(design::LabelColour)));
         m_raceBoxBrush.reset(CreateSolidBrush(colourRef(design::RaceBoxColour)));
@@ -163,19 +182,14 @@ LRESULT MainForm::handle(UINT message, WPARAM wParam, LPARAM lParam)
             SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
             return -1;
         }
-        createControls();
-        for (HWND control : {Text1[0], Text1[1], Label1, Command1})
-            if (!control)
-                return -1;
-        for (HWND box : Check1)
-            if (!box)
-                return -1;
+        if (!createControls())
+            return -1;
         applyDpi(m_dpi);
-        SetWindowTextW(Text1[0], essay.c_str());
+        describe();
         SetWindowTextW(Text1[1], saying.c_str());
-        m_lastFocus = Text1[0];
         // The window and its controls exist and take no input yet.
-        m_selection.OnWindowLoad();
+        m_core.load(std::u16string(essay.begin(), essay.end()));
+        m_lastFocus = GetFocus();
         return 0;
     }
     case WM_DESTROY:
@@ -238,10 +252,10 @@ LRESULT MainForm::handle(UINT message, WPARAM wParam, LPARAM lParam)
         } else if (m_lastFocus && IsWindowEnabled(m_lastFocus)) {
             SetFocus(m_lastFocus);
         } else {
-            SetFocus(Text1[0]);
+            focusResultArea();
         }
         return 0;
-    case WM_DPICHANGED: {
+    case DpiChangedMessage: {
         applyDpi(HIWORD(wParam));
         // Keep the suggested position, with the client area exact at the new
         // DPI: the frame around it is whatever the window has now.
@@ -263,7 +277,7 @@ LRESULT MainForm::handle(UINT message, WPARAM wParam, LPARAM lParam)
     return DefWindowProcW(m_hwnd, message, wParam, lParam);
 }
 
-void MainForm::createControls()
+bool MainForm::createControls()
 {
     const auto make = [this](const wchar_t *cls, const wchar_t *text, DWORD style, int id,
                              DWORD exStyle = 0) {
@@ -271,32 +285,64 @@ void MainForm::createControls()
                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), m_instance,
                                nullptr);
     };
-    // Created in tab order, which is the order Tab follows. Each text box is
-    // preceded by a hidden label with its accessible name: a screen reader
-    // names a text box after the label just before it.
-    for (std::size_t i = 0; i < Text1.size(); ++i) {
-        m_textNames[i] = make(L"STATIC", wide(design::TextNames[i]), SS_NOPREFIX, -1);
-        // Read-only: the program never reads what is typed, and every answer
-        // replaces the whole text; selecting and copying stay possible.
-        Text1[i] = make(L"EDIT", L"",
-                        WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL,
-                        TextBoxId + static_cast<int>(i), WS_EX_CLIENTEDGE);
+    // Created in tab order, which is the order Tab follows.
+    for (design::Control c : design::TabOrder) {
+        switch (c) {
+        case design::Control::Text1_0:
+        case design::Control::Text1_1: {
+            const std::size_t i = c == design::Control::Text1_0 ? 0 : 1;
+            const DWORD shown = i == 0 || design::SayingShown ? WS_VISIBLE : 0;
+            // A screen reader names a text box after the label just before
+            // it; the label itself is never shown.
+            m_textNames[i] = make(L"STATIC", wide(design::TextNames[i]), SS_NOPREFIX, -1);
+            // Read-only: the program never reads what is typed, and every
+            // answer replaces the whole text; selecting and copying stay.
+            Text1[i] =
+                make(L"EDIT", L"",
+                     shown | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL,
+                     TextBoxId + static_cast<int>(i), WS_EX_CLIENTEDGE);
+            break;
+        }
+        case design::Control::Label1:
+            Label1 = make(L"STATIC", wide(design::LabelCaption),
+                          WS_VISIBLE | SS_CENTER | SS_CENTERIMAGE | SS_NOPREFIX, LabelId);
+            break;
+        case design::Control::Command1_0:
+            // Push buttons draw their face in the system's colour whatever
+            // WM_CTLCOLORBTN says, so the red button draws itself.
+            Command1 = make(L"BUTTON", wide(design::ClearCaption),
+                            WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW, ClearButtonId);
+            break;
+        default: {
+            const auto i = static_cast<RaceIndex>(static_cast<int>(c) -
+                                                  static_cast<int>(design::Control::Check1_0));
+            Check1[static_cast<std::size_t>(i)] =
+                make(L"BUTTON", wide(design::RaceCaptions[static_cast<std::size_t>(i)]),
+                     WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, RaceBoxId + i);
+            break;
+        }
+        }
     }
-    // The saying's box would cover the lower half of the result area and run
-    // past the window's right edge; it keeps its text but stays out of view so
-    // the transcript can be read whole.
-    ShowWindow(Text1[0], SW_SHOW);
+    for (std::size_t i = 0; i < design::ControlCount; ++i)
+        if (!control(static_cast<design::Control>(i)))
+            return false;
+    return true;
+}
 
-    Label1 = make(L"STATIC", wide(design::LabelCaption),
-                  WS_VISIBLE | SS_CENTER | SS_CENTERIMAGE | SS_NOPREFIX, LabelId);
-    for (RaceIndex i = 0; i < RaceCount; ++i)
-        Check1[static_cast<std::size_t>(i)] =
-            make(L"BUTTON", wide(design::RaceCaptions[static_cast<std::size_t>(i)]),
-                 WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, RaceBoxId + i);
-    // Push buttons draw their face in the system's colour whatever
-    // WM_CTLCOLORBTN says, so the red button draws itself.
-    Command1 = make(L"BUTTON", wide(design::ClearCaption), WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW,
-                    ClearButtonId);
+void MainForm::describe()
+{
+    // The window and the first box tell a screen-reader user what to do,
+    // through the system's annotation service where it has one.
+    const HRESULT started = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    m_comStarted = SUCCEEDED(started);
+    IAccPropServices *services = nullptr;
+    if (FAILED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER,
+                                IID_IAccPropServices, reinterpret_cast<void **>(&services))))
+        return;
+    for (HWND described : {m_hwnd, raceBox(0)})
+        services->SetHwndPropStr(described, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
+                                 PROPID_ACC_DESCRIPTION, wide(design::Guide));
+    services->Release();
 }
 
 void MainForm::applyDpi(UINT dpi)
@@ -312,56 +358,39 @@ void MainForm::applyDpi(UINT dpi)
                      SWP_NOZORDER | SWP_NOACTIVATE);
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(m_font.get()), TRUE);
     };
-    for (std::size_t i = 0; i < Text1.size(); ++i) {
-        place(Text1[i], design::TextRects[i]);
-        place(m_textNames[i], design::TextRects[i]);
+    for (std::size_t i = 0; i < design::ControlCount; ++i) {
+        const auto c = static_cast<design::Control>(i);
+        place(control(c), design::controlRect(c));
     }
-    place(Label1, design::LabelRect);
-    for (RaceIndex i = 0; i < RaceCount; ++i)
-        place(raceBox(i), design::raceBoxRect(i));
-    place(Command1, design::ClearButtonRect);
+    for (std::size_t i = 0; i < Text1.size(); ++i)
+        place(m_textNames[i], design::TextRects[i]);
 }
 
 void MainForm::placeOnMonitor()
 {
     RECT frame{0, 0, scaled(design::ClientWidth), scaled(design::ClientHeight)};
-    AdjustWindowRectExForDpi(&frame, Style, FALSE, ExStyle, m_dpi);
+    dpi::adjustWindowRect(&frame, Style, ExStyle, m_dpi);
     const int width = frame.right - frame.left;
     const int height = frame.bottom - frame.top;
     MONITORINFO monitor{};
     monitor.cbSize = sizeof monitor;
     GetMonitorInfoW(MonitorFromWindow(m_hwnd, MONITOR_DEFAULTTOPRIMARY), &monitor);
     const RECT &work = monitor.rcWork;
-    // Centred on the work area; on one too small for it, its top left corner
-    // stays on the screen so the caption can be reached.
-    const int x = std::max(work.left, work.left + (work.right - work.left - width) / 2);
-    const int y = std::max(work.top, work.top + (work.bottom - work.top - height) / 2);
-    SetWindowPos(m_hwnd, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    const Point at = placeWindow(
+        {work.left, work.top, work.right - work.left, work.bottom - work.top}, width, height);
+    SetWindowPos(m_hwnd, nullptr, at.x, at.y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void MainForm::onCommand(int id, int code)
 {
     if (id >= RaceBoxId && id < RaceBoxId + RaceCount && code == BN_CLICKED)
-        m_selection.OnRaceBoxClick(static_cast<RaceIndex>(id - RaceBoxId));
+        m_core.raceBoxToggled(static_cast<RaceIndex>(id - RaceBoxId));
     else if (id == ClearButtonId && code == BN_CLICKED)
-        clear();
+        m_core.clearPressed();
     // Enter on the focused button: the dialog manager sends IDOK for a
     // button that draws itself.
     else if (id == IDOK && GetFocus() == Command1)
-        clear();
-}
-
-void MainForm::clear()
-{
-    // The focus goes first, so a screen reader reads the prompt that follows.
-    focusResultArea();
-    m_selection.OnClearClick(0);
-}
-
-void MainForm::focusResultArea()
-{
-    if (GetFocus() != Text1[0])
-        SetFocus(Text1[0]);
+        m_core.clearPressed();
 }
 
 void MainForm::drawClearButton(const DRAWITEMSTRUCT &item) const
@@ -416,15 +445,14 @@ void MainForm::drawClearButton(const DRAWITEMSTRUCT &item) const
 LRESULT MainForm::drawLockedRaceBox(const NMCUSTOMDRAW &draw) const
 {
     // An enabled box is the system's own. A locked one shows the chosen
-    // pair, and the system's grey on the green is hard to read (about 2:1):
-    // it is drawn here in a darker grey, 5.4:1, still plainly greyed beside
-    // the black of an enabled box.
+    // pair, and the system's grey on the green is hard to read: it is drawn
+    // here in the design's locked grey.
     if (draw.dwDrawStage != CDDS_PREPAINT || IsWindowEnabled(draw.hdr.hwndFrom))
         return CDRF_DODEFAULT;
     const HDC dc = draw.hdc;
     const RECT r = draw.rc;
     FillRect(dc, &r, m_raceBoxBrush.get());
-    const COLORREF grey = RGB(0x5A, 0x5A, 0x5A);
+    const COLORREF grey = colourRef(design::LockedCaptionColour);
     const int side = scaled(13);
     const RECT box{r.left, r.top + (r.bottom - r.top - side) / 2, r.left + side,
                    r.top + (r.bottom - r.top - side) / 2 + side};
@@ -458,43 +486,42 @@ LRESULT MainForm::drawLockedRaceBox(const NMCUSTOMDRAW &draw) const
     return CDRF_SKIPDEFAULT;
 }
 
-void MainForm::EnableRaceBox(RaceIndex i, bool enabled)
+void MainForm::setRaceBoxEnabled(RaceIndex i, bool enabled)
 {
-    // The lock moves the focus to the answer before the box it leaves is
-    // greyed, so it does not wander through the boxes to the button.
-    if (!enabled)
-        focusResultArea();
     EnableWindow(raceBox(i), enabled);
 }
 
-void MainForm::UncheckRaceBox(RaceIndex i)
+bool MainForm::isRaceBoxChecked(RaceIndex i) const
 {
-    // A check box notifies only a user's click, not a change made with
-    // BM_SETCHECK; the unchecking's own notification is raised here, and
-    // runs to its end before this returns.
-    HWND box = raceBox(i);
-    if (SendMessageW(box, BM_GETCHECK, 0, 0) != BST_UNCHECKED) {
-        SendMessageW(box, BM_SETCHECK, BST_UNCHECKED, 0);
-        m_selection.OnRaceBoxClick(i);
-    }
+    return SendMessageW(raceBox(i), BM_GETCHECK, 0, 0) != BST_UNCHECKED;
 }
 
-std::u16string MainForm::RaceBoxCaption(RaceIndex i) const
+void MainForm::uncheckRaceBoxQuietly(RaceIndex i)
+{
+    // BM_SETCHECK notifies nobody.
+    SendMessageW(raceBox(i), BM_SETCHECK, BST_UNCHECKED, 0);
+}
+
+std::u16string MainForm::raceBoxCaption(RaceIndex i) const
 {
     return windowText(raceBox(i));
 }
 
-std::u16string MainForm::ResultText() const
-{
-    return windowText(Text1[0]);
-}
-
-void MainForm::SetResultText(const std::u16string &text)
+void MainForm::showResultText(const std::u16string &text)
 {
     SetWindowTextW(Text1[0], wide(text).c_str());
-    // The caret at the start of the last line: a screen reader reads the
-    // verdict, or the prompt, as the line at the caret.
-    const auto at = static_cast<WPARAM>(lastLineStart(text));
+}
+
+void MainForm::focusResultArea()
+{
+    if (GetFocus() != Text1[0])
+        SetFocus(Text1[0]);
+}
+
+void MainForm::putResultCaret(std::size_t offset)
+{
+    // The edit control keeps CR LF as it is: the offset is its own.
+    const auto at = static_cast<WPARAM>(offset);
     SendMessageW(Text1[0], EM_SETSEL, at, static_cast<LPARAM>(at));
     SendMessageW(Text1[0], EM_SCROLLCARET, 0, 0);
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "GdiObject.h"
-#include "ParentSelection.h"
-#include "WindowSurface.h"
+#include "WindowControls.h"
+#include "WindowCore.h"
 
 #include <windows.h>
 
@@ -12,10 +12,9 @@
 #include <string>
 
 // The program's only window on Windows, over the system's standard controls.
-// It lays out the controls, implements the window operations over them and
-// forwards the load, race box and clear notifications to the selection it
-// owns. It decides nothing itself.
-class MainForm : public WindowSurface
+// It lays out the controls, gives the window core its primitives over them
+// and forwards the controls' notifications to it. It decides nothing itself.
+class MainForm : private WindowControls
 {
 public:
     explicit MainForm(HINSTANCE instance);
@@ -30,36 +29,40 @@ public:
     // handled and must not be dispatched.
     bool translate(MSG &msg);
 
-    const ParentSelection &selection() const { return m_selection; }
+    WindowCore &core() { return m_core; }
+    const ParentSelection &selection() const { return m_core.selection(); }
     UINT dpi() const { return m_dpi; }
+    HWND control(design::Control c) const;
     HWND raceBox(RaceIndex i) const { return Check1.at(static_cast<std::size_t>(i)); }
     HWND clearButton() const { return Command1; }
     HWND textBox(int i) const { return Text1.at(static_cast<std::size_t>(i)); }
     HWND label() const { return Label1; }
 
-    void EnableRaceBox(RaceIndex i, bool enabled) override;
-    void UncheckRaceBox(RaceIndex i) override;
-    std::u16string RaceBoxCaption(RaceIndex i) const override;
-    std::u16string ResultText() const override;
-    void SetResultText(const std::u16string &text) override;
-
 private:
     static LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
-    void createControls();
+    bool createControls();
+    void describe();
     void applyDpi(UINT dpi);
     void placeOnMonitor();
     void onCommand(int id, int code);
-    void clear();
     void drawClearButton(const DRAWITEMSTRUCT &item) const;
     LRESULT drawLockedRaceBox(const NMCUSTOMDRAW &draw) const;
-    void focusResultArea();
     int scaled(int designPixels) const;
+
+    void setRaceBoxEnabled(RaceIndex i, bool enabled) override;
+    bool isRaceBoxChecked(RaceIndex i) const override;
+    void uncheckRaceBoxQuietly(RaceIndex i) override;
+    std::u16string raceBoxCaption(RaceIndex i) const override;
+    void showResultText(const std::u16string &text) override;
+    void focusResultArea() override;
+    void putResultCaret(std::size_t offset) override;
 
     HWND m_hwnd = nullptr;
     HINSTANCE m_instance = nullptr;
     UINT m_dpi = USER_DEFAULT_SCREEN_DPI;
     HWND m_lastFocus = nullptr;
+    bool m_comStarted = false;
 
     std::array<HWND, 2> Text1{};
     std::array<HWND, 2> m_textNames{};
@@ -73,5 +76,5 @@ private:
     GdiObject<HBRUSH> m_raceBoxBrush;
     GdiObject<HBRUSH> m_clearButtonBrush;
 
-    ParentSelection m_selection{*this};
+    WindowCore m_core{*this};
 };

@@ -2,6 +2,7 @@
 #include "CommandLine.h"
 #include "MainForm.h"
 #include "PlatformErrors.h"
+#include "ScreenCheck.h"
 #include "WaylandBuffers.h"
 #include "WindowGoneFilter.h"
 
@@ -11,7 +12,7 @@
 
 int main(int argc, char *argv[])
 {
-    if (const std::optional<int> status = handleCommandLine(argc, argv))
+    if (const std::optional<int> status = handleHelpAndVersion(argc, argv))
         return *status;
     // Qt 6.4 asks the accessibility bus whether a screen reader is on only at
     // start, and never again: a program started before the screen reader would
@@ -26,6 +27,10 @@ int main(int argc, char *argv[])
     auto errors = std::make_unique<PlatformErrors>();
     QApplication app(argc, argv);
     errors.reset();
+    if (const std::optional<int> status = refuseLeftOverArguments(argc, argv))
+        return *status;
+    if (const std::optional<int> status = refuseUnusableScreen())
+        return *status;
     // Lets a Wayland shell match the window to the desktop entry and its icon.
     QGuiApplication::setDesktopFileName(QString::fromLatin1(ApplicationId));
 

@@ -1,5 +1,6 @@
 #include "MainForm.h"
-#include "Transcripts.h"
+#include "Contrast.h"
+#include "Scenarios.h"
 
 #include <QAccessible>
 #include <QCheckBox>
@@ -29,9 +30,35 @@ QString resourceFile(const char *name)
     return QString::fromUtf8(file.readAll());
 }
 
-QString resultText(const MainForm &form)
+QString resultText(MainForm &form)
 {
-    return QString::fromStdU16String(form.ResultText());
+    return QString::fromStdU16String(form.core().ResultText());
+}
+
+QString transcript(int first, int second)
+{
+    for (const scenarios::Pair &p : scenarios::pairs())
+        if (p.first == first && p.second == second)
+            return QString::fromStdString(p.transcript);
+    return {};
+}
+
+Qt::Key keyNamed(const std::string &name, Qt::KeyboardModifiers &modifiers)
+{
+    modifiers = {};
+    if (name == "Shift+Tab") {
+        modifiers = Qt::ShiftModifier;
+        return Qt::Key_Backtab;
+    }
+    if (name == "Tab")
+        return Qt::Key_Tab;
+    if (name == "Space")
+        return Qt::Key_Space;
+    if (name == "Enter")
+        return Qt::Key_Return;
+    if (name == "Escape")
+        return Qt::Key_Escape;
+    qFatal("no such key in the scenarios: %s", name.c_str());
 }
 
 // The scale the test runs at, pinned by CTest.
@@ -81,12 +108,6 @@ struct Shown
     }
 };
 
-QString transcript(int first, int second, const QString &verdict)
-{
-    return Heading + QStringLiteral("\r\n") + Captions[first] + QStringLiteral("\r\n") +
-           Captions[second] + QStringLiteral("\r\n") + verdict + QStringLiteral("\r\n");
-}
-
 QColor pixelAt(const QImage &image, QPoint logical)
 {
     const qreal dpr = image.devicePixelRatio();
@@ -108,20 +129,14 @@ int darkPixels(const QImage &image, QRect logical)
     return count;
 }
 
-// WCAG 2 relative luminance and contrast ratio.
 double luminance(const QColor &c)
 {
-    const auto channel = [](int v) {
-        const double x = v / 255.0;
-        return x <= 0.04045 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
+    return contrast::luminance(c.rgb() & 0xFFFFFF);
 }
 
-double contrast(const QColor &a, const QColor &b)
+double contrastOf(const QColor &a, const QColor &b)
 {
-    const double la = luminance(a), lb = luminance(b);
-    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
+    return contrast::ratio(a.rgb() & 0xFFFFFF, b.rgb() & 0xFFFFFF);
 }
 
 // The darkest pixel of a logical rectangle of the grab.
@@ -134,6 +149,45 @@ QColor darkestIn(const QImage &image, QRect logical)
             if (luminance(image.pixelColor(x, y)) < luminance(darkest))
                 darkest = image.pixelColor(x, y);
     return darkest;
+}
+
+// What a scenario expects, against what the student sees and the screen
+// reader is told.
+void verify(Shown &s, const scenarios::Expect &e, const QByteArray &where)
+{
+    const auto context = [&](const char *what) { return QByteArray(where + ": " + what); };
+    if (e.boxesEnabled || e.checked) {
+        for (int i = 0; i < 4; ++i) {
+            const QByteArray box = context("Check1_") + QByteArray::number(i);
+            if (e.boxesEnabled)
+                QVERIFY2(s.box(i)->isEnabled() == *e.boxesEnabled, box.constData());
+            if (e.checked)
+                QVERIFY2(s.box(i)->isChecked() == (std::find(e.checked->begin(), e.checked->end(),
+                                                             i) != e.checked->end()),
+                         box.constData());
+        }
+    }
+    if (e.result) {
+        const QString expected =
+            *e.result == "@essay" ? resourceFile("essay.txt") : QString::fromStdString(*e.result);
+        QCOMPARE(resultText(s.form), expected);
+        // Shown as clean lines: no CR glyph, no doubled line.
+        QCOMPARE(s.text(0)->document()->toRawText().replace(QChar::ParagraphSeparator, u'\n'),
+                 QString(expected).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    }
+    if (e.focus) {
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY2(focus, context("no focus").constData());
+        QCOMPARE(focus->objectName(), QString::fromStdString(*e.focus));
+    }
+    const QTextCursor caret = s.text(0)->textCursor();
+    if (e.caretLine) {
+        QVERIFY2(!caret.hasSelection(), context("caret").constData());
+        QCOMPARE(caret.block().text(), QString::fromStdString(*e.caretLine));
+        QCOMPARE(caret.positionInBlock(), 0);
+    }
+    if (e.caretOffset)
+        QCOMPARE(caret.position(), int(*e.caretOffset));
 }
 
 } // namespace
@@ -333,68 +387,62 @@ private slots:
         }
     }
 
-    void mouseSelection_data()
+    // The shared scenarios, played with real input on the real controls.
+    void scenario_data()
     {
-        QTest::addColumn<int>("first");
-        QTest::addColumn<int>("second");
-        QTest::addColumn<QString>("verdict");
-        for (const transcripts::Case &c : transcripts::all())
-            QTest::newRow(c.name.c_str())
-                << int(c.first) << int(c.second) << QString::fromStdU16String(c.verdict);
+        QTest::addColumn<int>("index");
+        int i = 0;
+        for (const scenarios::Scenario &sc : scenarios::all())
+            QTest::newRow(sc.name.c_str()) << i++;
     }
 
-    void mouseSelection()
+    void scenario()
     {
-        QFETCH(int, first);
-        QFETCH(int, second);
-        QFETCH(QString, verdict);
-        // Every focus change on the way, as a screen reader hears them (made
-        // before the window, so it outlives the window's last focus change).
-        QList<QWidget *> focused;
+        QFETCH(int, index);
+        const scenarios::Scenario sc = scenarios::all().at(static_cast<std::size_t>(index));
         Shown s;
         QVERIFY(s.ready());
         QVERIFY(QTest::qWaitForWindowActive(&s.form));
-        connect(qApp, &QApplication::focusChanged, &s.form,
-                [&](QWidget *, QWidget *now) { focused.append(now); });
-        s.clickBox(first);
-        s.verifyBoxes(true, {first});
-        QCOMPARE(resultText(s.form), resourceFile("essay.txt"));
-        focused.clear();
-        s.clickBox(second);
-
-        // Locked: all four disabled, the picks keep their states (a race
-        // picked twice ends unchecked).
-        s.verifyBoxes(false, first == second ? QList<int>{} : QList<int>{first, second});
-        const QString expected = transcript(first, second, verdict);
-        QCOMPARE(resultText(s.form), expected);
-        // What a person sees: four clean lines, no CR glyph, no doubled line.
-        QTextDocument *doc = s.text(0)->document();
-        QCOMPARE(doc->blockCount(), 5);
-        const QStringList lines = expected.split(QStringLiteral("\r\n"));
-        for (int i = 0; i < 5; ++i)
-            QCOMPARE(doc->findBlockByNumber(i).text(), lines[i]);
-        QVERIFY(!s.text(0)->toPlainText().contains(QLatin1Char('\r')));
-
-        // The focus went straight to the answer, through no greyed box, and
-        // the caret stands at the start of the verdict line.
-        QCOMPARE(QApplication::focusWidget(), s.text(0));
-        QVERIFY2(!focused.contains(s.clearButton()), "the focus wandered to the button");
-        // The clicked box, then the answer (once, when the box had the focus).
-        const QList<QWidget *> expectedFocus = first == second
-                                                   ? QList<QWidget *>{s.text(0)}
-                                                   : QList<QWidget *>{s.box(second), s.text(0)};
-        QCOMPARE(focused, expectedFocus);
-        const QTextCursor caret = s.text(0)->textCursor();
-        QCOMPARE(caret.block().text(), verdict);
-        QCOMPARE(caret.positionInBlock(), 0);
-        QVERIFY(!caret.hasSelection());
+        QTRY_VERIFY(QApplication::focusWidget());
+        int stepNumber = 0;
+        for (const scenarios::Step &step : sc.steps) {
+            ++stepNumber;
+            const QByteArray where = "step " + QByteArray::number(stepNumber);
+            switch (step.kind) {
+            case scenarios::Step::Kind::Click: {
+                QWidget *w = s.form.findChild<QWidget *>(QString::fromStdString(step.target));
+                QVERIFY2(w, step.target.c_str());
+                // A box near its indicator, where a person aims; the rest in
+                // the middle.
+                QPoint at = step.target.starts_with("Check1_") ? QPoint(8, 12) : w->rect().center();
+                if (step.at)
+                    at = QPoint(step.at->first, step.at->second);
+                QTest::mouseClick(w, Qt::LeftButton, {}, at);
+                break;
+            }
+            case scenarios::Step::Kind::Key: {
+                Qt::KeyboardModifiers modifiers;
+                const Qt::Key key = keyNamed(step.target, modifiers);
+                QWidget *focus = QApplication::focusWidget();
+                QVERIFY2(focus, where.constData());
+                QTest::keyClick(focus, key, modifiers);
+                break;
+            }
+            case scenarios::Step::Kind::Expect:
+                verify(s, step.expect, where);
+                if (QTest::currentTestFailed())
+                    return;
+                break;
+            }
+            QVERIFY2(s.form.isVisible(), (where + ": the window closed").constData());
+        }
     }
 
     void windowOperations()
     {
         Shown s;
         QVERIFY(s.ready());
-        MainForm &form = s.form;
+        WindowCore &form = s.form.core();
         s.clickBox(1);
         QCOMPARE(form.selection().ClickCount(), 1);
 
@@ -408,13 +456,13 @@ private slots:
         // Unchecking an unchecked box raises nothing.
         form.UncheckRaceBox(2);
         QCOMPARE(form.selection().ClickCount(), 1);
-        // Unchecking a checked box raises its click, and the handler has run
+        // Unchecking a checked box raises its click once (the box's own signal
+        // stays quiet), and the handler has run
         // to its end, verdict and all, before UncheckRaceBox returns.
         form.UncheckRaceBox(1);
         QCOMPARE(form.selection().ClickCount(), 2);
         s.verifyBoxes(false, {});
-        QCOMPARE(resultText(form),
-                 transcript(1, 1, QStringLiteral("Чистокръвен представител на монголоидна раса")));
+        QCOMPARE(resultText(s.form), transcript(1, 1));
 
         QCOMPARE(QString::fromStdU16String(form.RaceBoxCaption(3)), Captions[3]);
         // The result area gives back exactly what was set, every CR LF kept.
@@ -422,120 +470,6 @@ private slots:
             form.SetResultText(text);
             QCOMPARE(form.ResultText(), std::u16string(text));
         }
-    }
-
-    void wholeGreenAreaIsTheTarget()
-    {
-        Shown s;
-        QVERIFY(s.ready());
-        // Far right of the caption "европеидна раса", still on the box.
-        QTest::mouseClick(s.box(0), Qt::LeftButton, {}, QPoint(200, 20));
-        QVERIFY(s.box(0)->isChecked());
-        QCOMPARE(s.form.selection().ClickCount(), 1);
-        QTest::mouseClick(s.box(1), Qt::LeftButton, {}, QPoint(205, 3));
-        s.verifyBoxes(false, {0, 1});
-    }
-
-    void lockedBoxesIgnoreMouseAndKeyboard()
-    {
-        Shown s;
-        QVERIFY(s.ready());
-        s.clickBox(0);
-        s.clickBox(3);
-        const QString locked = resultText(s.form);
-        for (int i = 0; i < 4; ++i) {
-            s.clickBox(i);
-            QTest::keyClick(s.box(i), Qt::Key_Space);
-        }
-        s.verifyBoxes(false, {0, 3});
-        QCOMPARE(resultText(s.form), locked);
-        QCOMPARE(s.form.selection().ClickCount(), 2);
-    }
-
-    void clearWritesOnlyThePrompt_data()
-    {
-        QTest::addColumn<QList<int>>("picks");
-        QTest::newRow("in Ready") << QList<int>{};
-        QTest::newRow("after one pick") << QList<int>{1};
-        QTest::newRow("after two picks") << QList<int>{2, 0};
-        QTest::newRow("after a purebred pick") << QList<int>{2, 2};
-    }
-
-    void clearWritesOnlyThePrompt()
-    {
-        QFETCH(QList<int>, picks);
-        Shown s;
-        QVERIFY(s.ready());
-        for (int i : picks)
-            s.clickBox(i);
-
-        QStringList written;
-        connect(s.text(0), &QPlainTextEdit::textChanged, &s.form,
-                [&] { written.append(resultText(s.form)); });
-        s.clickClear();
-
-        s.verifyBoxes(true, {});
-        QCOMPARE(s.form.selection().ClickCount(), 0);
-        QCOMPARE(resultText(s.form), QStringLiteral("Направете своя избор!"));
-        QCOMPARE(s.text(0)->toPlainText(), QStringLiteral("Направете своя избор!"));
-        for (const QString &text : written)
-            QVERIFY2(!text.startsWith(Heading), "a transcript was written during the clear");
-
-        // The next selection starts from the new first pick.
-        s.clickBox(3);
-        s.clickBox(2);
-        QCOMPARE(resultText(s.form), transcript(3, 2, QStringLiteral("Детето е самбо!")));
-    }
-
-    void keyboardOnly()
-    {
-        Shown s;
-        QVERIFY(s.ready());
-        QVERIFY(QTest::qWaitForWindowActive(&s.form));
-        const auto press = [](Qt::Key key) {
-            QWidget *focus = QApplication::focusWidget();
-            QVERIFY(focus);
-            QTest::keyClick(focus, key);
-        };
-        // The result area has the first tab index; the label takes no focus
-        // and the hidden box is skipped.
-        QTRY_COMPARE(QApplication::focusWidget(), s.text(0));
-        press(Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), s.box(0));
-        press(Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), s.box(1));
-        press(Qt::Key_Space);
-        s.verifyBoxes(true, {1});
-        press(Qt::Key_Tab);
-        press(Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), s.box(3));
-        press(Qt::Key_Space);
-        s.verifyBoxes(false, {1, 3});
-        QCOMPARE(resultText(s.form), transcript(1, 3, QStringLiteral("Няма установен термин!")));
-        // The lock took the focus straight to the answer; the greyed boxes
-        // take none, so one Tab reaches the clear button.
-        QCOMPARE(QApplication::focusWidget(), s.text(0));
-        press(Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), s.clearButton());
-        // Enter presses it as Space does.
-        press(Qt::Key_Return);
-        s.verifyBoxes(true, {});
-        QCOMPARE(resultText(s.form), QStringLiteral("Направете своя избор!"));
-        // The clear gave the focus to the result area, at the prompt; one Tab
-        // reaches the first box.
-        QCOMPARE(QApplication::focusWidget(), s.text(0));
-        QCOMPARE(s.text(0)->textCursor().block().text(), QStringLiteral("Направете своя избор!"));
-        press(Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), s.box(0));
-        press(Qt::Key_Space);
-        s.verifyBoxes(true, {0});
-        // Space on the button clears too.
-        for (int i = 0; i < 4; ++i)
-            press(Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), s.clearButton());
-        press(Qt::Key_Space);
-        s.verifyBoxes(true, {});
-        QCOMPARE(QApplication::focusWidget(), s.text(0));
     }
 
     void lockedBoxesStayReadable()
@@ -558,12 +492,12 @@ private slots:
             const QColor black = darkestIn(enabled, caption(i));
             const QByteArray what = QStringLiteral("box %1: %2 on the face, %3 enabled")
                                         .arg(i)
-                                        .arg(contrast(grey, face), 0, 'f', 2)
-                                        .arg(contrast(black, face), 0, 'f', 2)
+                                        .arg(contrastOf(grey, face), 0, 'f', 2)
+                                        .arg(contrastOf(black, face), 0, 'f', 2)
                                         .toUtf8();
-            QVERIFY2(contrast(grey, face) >= 4.5, what.constData());
+            QVERIFY2(contrastOf(grey, face) >= 4.5, what.constData());
             // Still plainly greyed beside an enabled box.
-            QVERIFY2(contrast(black, face) >= 1.5 * contrast(grey, face), what.constData());
+            QVERIFY2(contrastOf(black, face) >= 1.5 * contrastOf(grey, face), what.constData());
         }
         // The tick of a locked checked box (what differs from a locked
         // unchecked one) is as readable, and plainly there.
@@ -583,8 +517,8 @@ private slots:
             }
         }
         QVERIFY2(tick >= 10, "checked and unchecked look alike when locked");
-        QVERIFY2(contrast(darkestTick, face) >= 4.5,
-                 qPrintable(QString::number(contrast(darkestTick, face))));
+        QVERIFY2(contrastOf(darkestTick, face) >= 4.5,
+                 qPrintable(QString::number(contrastOf(darkestTick, face))));
     }
 
     void resultTextIsSelectableButNotEditable()
@@ -598,9 +532,8 @@ private slots:
         QTest::keyClick(result, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(result, QStringLiteral("xyz"));
         QTest::keyClick(result, Qt::Key_Delete);
-        QCOMPARE(resultText(s.form), transcript(0, 2, QStringLiteral("Детето е мулат!")));
-        QCOMPARE(result->toPlainText(), transcript(0, 2, QStringLiteral("Детето е мулат!"))
-                                            .replace(QStringLiteral("\r\n"), "\n"));
+        QCOMPARE(resultText(s.form), transcript(0, 2));
+        QCOMPARE(result->toPlainText(), transcript(0, 2).replace(QStringLiteral("\r\n"), "\n"));
         // Ctrl+A selected the whole transcript by keyboard.
         QVERIFY(result->textCursor().selectedText().startsWith(Heading));
         QTest::keyClick(result, Qt::Key_Home, Qt::ControlModifier);

@@ -1,0 +1,152 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <cstddef>
+#include <fstream>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+// The window scenarios and the expected transcripts of scenarios.json, for
+// the C++ drivers: the logic's table, the window core's and each front end's
+// window tests read the same data. Texts are UTF-8 as in the file.
+namespace scenarios {
+
+struct Pair
+{
+    int first;
+    int second;
+    std::string name;       // "Europeoid + Negroid"
+    std::string verdict;    // the fourth line
+    std::string transcript; // all four lines, each ended by CR LF
+};
+
+struct Expect
+{
+    std::optional<bool> boxesEnabled;
+    std::optional<std::vector<int>> checked;
+    std::optional<std::string> result; // "@essay" for the start-up text
+    std::optional<std::string> focus;
+    std::optional<std::string> caretLine;
+    std::optional<std::size_t> caretOffset;
+};
+
+struct Step
+{
+    enum class Kind { Click, Key, Expect } kind;
+    std::string target;                    // a control's name, or a key
+    std::optional<std::pair<int, int>> at; // design pixels inside the control
+    Expect expect;
+};
+
+struct Scenario
+{
+    std::string name;
+    std::vector<Step> steps;
+};
+
+inline const nlohmann::json &document()
+{
+    static const nlohmann::json doc = [] {
+        std::ifstream file(SCENARIOS_FILE, std::ios::binary);
+        if (!file)
+            throw std::runtime_error("cannot read " SCENARIOS_FILE);
+        return nlohmann::json::parse(file);
+    }();
+    return doc;
+}
+
+inline std::string prompt()
+{
+    return document().at("prompt").get<std::string>();
+}
+
+inline std::vector<std::string> captions()
+{
+    return document().at("captions").get<std::vector<std::string>>();
+}
+
+inline std::vector<Pair> pairs()
+{
+    std::vector<Pair> list;
+    for (const nlohmann::json &p : document().at("pairs"))
+        list.push_back({p.at("first").get<int>(), p.at("second").get<int>(),
+                        p.at("name").get<std::string>(), p.at("verdict").get<std::string>(),
+                        p.at("transcript").get<std::string>()});
+    return list;
+}
+
+template <typename T> std::optional<T> field(const nlohmann::json &object, const char *name)
+{
+    if (!object.contains(name))
+        return std::nullopt;
+    return object.at(name).get<T>();
+}
+
+inline Expect expectFrom(const nlohmann::json &e)
+{
+    return {field<bool>(e, "boxesEnabled"),     field<std::vector<int>>(e, "checked"),
+            field<std::string>(e, "result"),    field<std::string>(e, "focus"),
+            field<std::string>(e, "caretLine"), field<std::size_t>(e, "caretOffset")};
+}
+
+// Each pair as the student plays it with the mouse, then the listed scenarios.
+inline std::vector<Scenario> all()
+{
+    std::vector<Scenario> list;
+    for (const Pair &p : pairs()) {
+        const auto box = [](int i) { return "Check1_" + std::to_string(i); };
+        Expect onePick;
+        onePick.boxesEnabled = true;
+        onePick.checked = std::vector<int>{p.first};
+        onePick.result = "@essay";
+        Expect locked;
+        locked.boxesEnabled = false;
+        locked.checked = p.first == p.second ? std::vector<int>{}
+                                             : std::vector<int>{std::min(p.first, p.second),
+                                                                std::max(p.first, p.second)};
+        locked.result = p.transcript;
+        locked.focus = "Text1_0";
+        locked.caretLine = p.verdict;
+        list.push_back({"pair " + p.name,
+                        {{Step::Kind::Click, box(p.first), std::nullopt, {}},
+                         {Step::Kind::Expect, {}, std::nullopt, onePick},
+                         {Step::Kind::Click, box(p.second), std::nullopt, {}},
+                         {Step::Kind::Expect, {}, std::nullopt, locked}}});
+    }
+    for (const nlohmann::json &s : document().at("scenarios")) {
+        Scenario scenario{s.at("name").get<std::string>(), {}};
+        for (const nlohmann::json &step : s.at("steps")) {
+            if (step.contains("click")) {
+                std::optional<std::pair<int, int>> at;
+                if (step.contains("at"))
+                    at = std::pair{step.at("at").at(0).get<int>(), step.at("at").at(1).get<int>()};
+                scenario.steps.push_back(
+                    {Step::Kind::Click, step.at("click").get<std::string>(), at, {}});
+            } else if (step.contains("key")) {
+                scenario.steps.push_back(
+                    {Step::Kind::Key, step.at("key").get<std::string>(), std::nullopt, {}});
+            } else {
+                scenario.steps.push_back(
+                    {Step::Kind::Expect, {}, std::nullopt, expectFrom(step.at("expect"))});
+            }
+        }
+        list.push_back(std::move(scenario));
+    }
+    return list;
+}
+
+// The line of a CR LF text that starts at offset, or nothing when no line
+// starts there.
+inline std::optional<std::u16string> lineStartingAt(const std::u16string &text, std::size_t offset)
+{
+    if (offset > text.size() ||
+        (offset > 0 && (offset < 2 || text.compare(offset - 2, 2, u"\r\n") != 0)))
+        return std::nullopt;
+    const std::size_t end = text.find(u"\r\n", offset);
+    return text.substr(offset, end == std::u16string::npos ? std::u16string::npos : end - offset);
+}
+
+} // namespace scenarios

@@ -1,0 +1,227 @@
+#include "WindowCore.h"
+#include "FakeControls.h"
+#include "Scenarios.h"
+
+#include <QtTest/QtTest>
+
+#include <algorithm>
+
+namespace {
+
+const std::u16string Essay = u"Първи ред\r\nвтори ред\r\n";
+const std::u16string Prompt = u"Направете своя избор!";
+
+// Where an entry first stands in the log; the log's size when it is not there.
+std::size_t firstIn(const std::vector<std::string> &log, const std::string &entry,
+                    std::size_t from = 0)
+{
+    return static_cast<std::size_t>(
+        std::find(log.begin() + static_cast<long>(from), log.end(), entry) - log.begin());
+}
+
+std::size_t firstPrefixed(const std::vector<std::string> &log, const std::string &prefix)
+{
+    return static_cast<std::size_t>(
+        std::find_if(log.begin(), log.end(),
+                     [&](const std::string &e) { return e.starts_with(prefix); }) -
+        log.begin());
+}
+
+QString q(const std::u16string &s)
+{
+    return QString::fromStdU16String(s);
+}
+
+} // namespace
+
+class WindowCoreTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void loadShowsTheInitialTextWithTheFocusOnIt()
+    {
+        FakeControls f;
+        f.core.load(Essay);
+        QCOMPARE(q(f.shown), q(Essay));
+        QCOMPARE(q(f.core.ResultText()), q(Essay));
+        QCOMPARE(f.caret, std::size_t(0));
+        QVERIFY(f.focused);
+        QCOMPARE(f.core.selection().ClickCount(), 0);
+        for (const FakeControls::Box &b : f.boxes)
+            QVERIFY(b.enabled && !b.checked);
+    }
+
+    void theLockMovesTheFocusBeforeAnyBoxIsGreyed_data()
+    {
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("second");
+        QTest::addColumn<QString>("transcript");
+        QTest::addColumn<QString>("verdict");
+        for (const scenarios::Pair &p : scenarios::pairs())
+            QTest::newRow(p.name.c_str())
+                << p.first << p.second << QString::fromStdString(p.transcript)
+                << QString::fromStdString(p.verdict);
+    }
+
+    void theLockMovesTheFocusBeforeAnyBoxIsGreyed()
+    {
+        QFETCH(int, first);
+        QFETCH(int, second);
+        QFETCH(QString, transcript);
+        QFETCH(QString, verdict);
+        FakeControls f;
+        f.core.load(Essay);
+        f.click(static_cast<RaceIndex>(first));
+        f.log.clear();
+        f.click(static_cast<RaceIndex>(second));
+
+        // The focus goes to the answer once, before the first box is greyed,
+        // so it never passes through a greyed box on its way.
+        const std::size_t focus = firstIn(f.log, "focus");
+        QVERIFY2(focus < f.log.size(), "the lock did not move the focus to the result area");
+        QVERIFY2(focus < firstPrefixed(f.log, "enable"), "a box was greyed before the focus moved");
+        QCOMPARE(std::count(f.log.begin(), f.log.end(), "focus"), 1);
+        for (const FakeControls::Box &b : f.boxes)
+            QVERIFY(!b.enabled);
+
+        // The caret ends at the start of the verdict line, the last thing done.
+        QCOMPARE(q(f.core.ResultText()), transcript);
+        QCOMPARE(q(f.shown), transcript);
+        const std::size_t at = static_cast<std::size_t>(transcript.lastIndexOf(verdict));
+        QCOMPARE(f.caret, at);
+        QVERIFY(f.log.back().starts_with("caret "));
+    }
+
+    void theFirstPickMovesNoFocus()
+    {
+        FakeControls f;
+        f.core.load(Essay);
+        f.log.clear();
+        f.click(2);
+        QCOMPARE(firstIn(f.log, "focus"), f.log.size());
+        QVERIFY(f.log.empty());
+    }
+
+    void clearFocusesTheResultAreaBeforeThePrompt_data()
+    {
+        QTest::addColumn<QList<int>>("picks");
+        QTest::newRow("in Ready") << QList<int>{};
+        QTest::newRow("after one pick") << QList<int>{1};
+        QTest::newRow("after two picks") << QList<int>{3, 0};
+        QTest::newRow("after a purebred pick") << QList<int>{2, 2};
+    }
+
+    void clearFocusesTheResultAreaBeforeThePrompt()
+    {
+        QFETCH(QList<int>, picks);
+        FakeControls f;
+        f.core.load(Essay);
+        for (int i : picks)
+            f.click(static_cast<RaceIndex>(i));
+        f.log.clear();
+        f.core.clearPressed();
+
+        const std::size_t focus = firstIn(f.log, "focus");
+        QVERIFY2(focus < f.log.size(), "the clear did not move the focus to the result area");
+        QVERIFY2(focus < firstIn(f.log, "show"), "the prompt was shown before the focus moved");
+        QCOMPARE(q(f.core.ResultText()), q(Prompt));
+        QCOMPARE(q(f.shown), q(Prompt));
+        // The prompt is one line: the caret at its start.
+        QCOMPARE(f.caret, std::size_t(0));
+        QCOMPARE(f.log.back(), std::string("caret 0"));
+        // Only the prompt was shown: the reset's nested clicks wrote nothing.
+        QCOMPARE(std::count(f.log.begin(), f.log.end(), "show"), 1);
+        for (const FakeControls::Box &b : f.boxes)
+            QVERIFY(b.enabled && !b.checked);
+        QCOMPARE(f.core.selection().ClickCount(), 0);
+    }
+
+    void uncheckRaisesOneClickForACheckedBoxOnly()
+    {
+        FakeControls f;
+        f.core.load(Essay);
+        f.click(1);
+        QCOMPARE(f.core.selection().ClickCount(), 1);
+        f.core.UncheckRaceBox(2);
+        QCOMPARE(f.core.selection().ClickCount(), 1);
+        QCOMPARE(firstPrefixed(f.log, "uncheck"), f.log.size());
+        // A checked box: unchecked quietly, its click raised once, and run to
+        // its end (here the second pick: lock and verdict) before it returns.
+        f.core.UncheckRaceBox(1);
+        QVERIFY(!f.boxes[1].checked);
+        QCOMPARE(f.core.selection().ClickCount(), 2);
+        QVERIFY(q(f.core.ResultText()).endsWith(QStringLiteral("монголоидна раса\r\n")));
+    }
+
+    void greyingKeepsTheCheckedState()
+    {
+        FakeControls f;
+        f.core.load(Essay);
+        f.click(3);
+        f.core.EnableRaceBox(3, false);
+        QVERIFY(f.boxes[3].checked);
+        QVERIFY(!f.boxes[3].enabled);
+        QCOMPARE(f.core.selection().ClickCount(), 1);
+    }
+
+    void resultTextComesBackExactly()
+    {
+        FakeControls f;
+        f.core.load(Essay);
+        for (const char16_t *text : {u"a\r\nb", u"\r\n\r\nc\r\n", u"", u"one line"}) {
+            f.core.SetResultText(text);
+            QCOMPARE(q(f.core.ResultText()), q(text));
+        }
+    }
+
+    void caretOffsets_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("lastLine");
+        QTest::addColumn<int>("withLineFeeds");
+        // withLineFeeds: lastLine counted with each CR LF as one character.
+        QTest::newRow("one line") << QStringLiteral("Направете своя избор!") << 0 << 0;
+        QTest::newRow("one line, ended") << QStringLiteral("ab\r\n") << 0 << 0;
+        QTest::newRow("two lines, ended") << QStringLiteral("ab\r\ncd\r\n") << 4 << 3;
+        QTest::newRow("two lines") << QStringLiteral("ab\r\ncd") << 4 << 3;
+        QTest::newRow("four lines") << QStringLiteral("a\r\nb\r\nc\r\nd\r\n") << 9 << 6;
+        QTest::newRow("empty") << QString() << 0 << 0;
+        QTest::newRow("a lone line break") << QStringLiteral("\r\n") << 0 << 0;
+        QTest::newRow("an empty last line") << QStringLiteral("a\r\n\r\n") << 3 << 2;
+    }
+
+    void caretOffsets()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, lastLine);
+        QFETCH(int, withLineFeeds);
+        const std::u16string t = text.toStdU16String();
+        QCOMPARE(lastLineStart(t), std::size_t(lastLine));
+        QCOMPARE(lineFeedOffset(t, lastLineStart(t)), std::size_t(withLineFeeds));
+    }
+
+    void titleAndPlacement()
+    {
+        QCOMPARE(q(windowTitle()),
+                 QStringLiteral(SITE_ADDRESS) + QStringLiteral("  Биология - раси, наследници"));
+        // Centred on the work area; kept at its top left where it does not fit.
+        struct Row
+        {
+            design::Rect work;
+            int width, height;
+            Point at;
+        };
+        for (const Row &r : {Row{{0, 0, 1024, 768}, 461, 345, {281, 211}},
+                             Row{{100, 30, 1000, 700}, 500, 400, {350, 180}},
+                             Row{{0, 0, 400, 300}, 461, 345, {0, 0}},
+                             Row{{-1920, 24, 1920, 1056}, 922, 690, {-1421, 207}}}) {
+            const Point p = placeWindow(r.work, r.width, r.height);
+            QCOMPARE(p.x, r.at.x);
+            QCOMPARE(p.y, r.at.y);
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(WindowCoreTest)
+#include "WindowCoreTest.moc"

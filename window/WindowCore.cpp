@@ -1,0 +1,100 @@
+#include "WindowCore.h"
+
+#include "BuildInfo.h"
+
+#include <algorithm>
+
+void WindowCore::load(const std::u16string &initialText)
+{
+    m_resultText = initialText;
+    m_controls.showResultText(m_resultText);
+    m_controls.putResultCaret(0);
+    // The result area is first in the tab order: the essay is what a screen
+    // reader reads when the window opens.
+    m_controls.focusResultArea();
+    m_selection.OnWindowLoad();
+}
+
+void WindowCore::raceBoxToggled(RaceIndex i)
+{
+    // A second pick locks the boxes. The focus goes to the answer before the
+    // box it is on is greyed, so it does not wander through the boxes to the
+    // button, and a screen reader announces the result area, then the verdict
+    // at the caret. Inside a reset the count is -1 or 0, never 1.
+    if (m_selection.ClickCount() == 1)
+        m_controls.focusResultArea();
+    m_selection.OnRaceBoxClick(i);
+}
+
+void WindowCore::clearPressed()
+{
+    // The focus goes first, so a screen reader reads the prompt that follows
+    // as the line at the caret.
+    m_controls.focusResultArea();
+    m_selection.OnClearClick(0);
+}
+
+void WindowCore::EnableRaceBox(RaceIndex i, bool enabled)
+{
+    m_controls.setRaceBoxEnabled(i, enabled);
+}
+
+void WindowCore::UncheckRaceBox(RaceIndex i)
+{
+    // A toolkit notifies a change made by the program in its own way, or not
+    // at all; the click is raised here, once, and runs to its end before this
+    // returns.
+    if (!m_controls.isRaceBoxChecked(i))
+        return;
+    m_controls.uncheckRaceBoxQuietly(i);
+    m_selection.OnRaceBoxClick(i);
+}
+
+std::u16string WindowCore::RaceBoxCaption(RaceIndex i) const
+{
+    return m_controls.raceBoxCaption(i);
+}
+
+std::u16string WindowCore::ResultText() const
+{
+    return m_resultText;
+}
+
+void WindowCore::SetResultText(const std::u16string &text)
+{
+    m_resultText = text;
+    m_controls.showResultText(m_resultText);
+    m_controls.putResultCaret(lastLineStart(m_resultText));
+}
+
+std::size_t lastLineStart(std::u16string_view text)
+{
+    std::u16string_view body = text;
+    if (body.ends_with(LineBreak))
+        body.remove_suffix(LineBreak.size());
+    const std::size_t at = body.rfind(LineBreak);
+    return at == std::u16string_view::npos ? 0 : at + LineBreak.size();
+}
+
+std::size_t lineFeedOffset(std::u16string_view text, std::size_t offset)
+{
+    std::size_t breaks = 0;
+    for (std::size_t at = text.find(LineBreak); at != std::u16string_view::npos && at < offset;
+         at = text.find(LineBreak, at + LineBreak.size()))
+        ++breaks;
+    return offset - breaks;
+}
+
+std::u16string windowTitle()
+{
+    std::u16string title;
+    for (const char *c = SiteAddress; *c; ++c)
+        title.push_back(static_cast<char16_t>(static_cast<unsigned char>(*c)));
+    return title.append(u"  ").append(design::Title);
+}
+
+Point placeWindow(const design::Rect &workArea, int width, int height)
+{
+    return {std::max(workArea.x, workArea.x + (workArea.width - width) / 2),
+            std::max(workArea.y, workArea.y + (workArea.height - height) / 2)};
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "Design.h"
+#include "ParentSelection.h"
+#include "WindowControls.h"
+#include "WindowSurface.h"
+
+#include <string>
+#include <string_view>
+
+// The window's behaviour, written once for every front end. It implements
+// the window operations over a front end's primitives, owns the selection,
+// and decides where the focus and the caret go: a screen reader reads the
+// focused control and the line at the caret, so a blind student hears the
+// verdict and the prompt as they appear.
+class WindowCore : public WindowSurface
+{
+public:
+    explicit WindowCore(WindowControls &controls) : m_controls(controls) {}
+    WindowCore(const WindowCore &) = delete;
+    WindowCore &operator=(const WindowCore &) = delete;
+
+    // The window's load notification: the controls exist, the result area
+    // shows its initial text, and no input has been taken yet.
+    void load(const std::u16string &initialText);
+    // The student changed box i's checked state (mouse, touch or keyboard);
+    // the control has toggled it already.
+    void raceBoxToggled(RaceIndex i);
+    // The student pressed "Чисти".
+    void clearPressed();
+
+    const ParentSelection &selection() const { return m_selection; }
+
+    void EnableRaceBox(RaceIndex i, bool enabled) override;
+    void UncheckRaceBox(RaceIndex i) override;
+    std::u16string RaceBoxCaption(RaceIndex i) const override;
+    std::u16string ResultText() const override;
+    void SetResultText(const std::u16string &text) override;
+
+private:
+    void showResult();
+
+    WindowControls &m_controls;
+    // The result area's text exactly as set: some controls turn CR LF into
+    // line feeds of their own and do not give it back.
+    std::u16string m_resultText;
+    ParentSelection m_selection{*this};
+};
+
+// Where the caret goes in a text: the start of its last line (the one before
+// a final line break). That is the verdict of a transcript and the prompt
+// itself, the line a screen reader reads first.
+std::size_t lastLineStart(std::u16string_view text);
+
+// The same offset in the text with each CR LF counted as one line feed, for
+// controls that keep their line breaks as one character.
+std::size_t lineFeedOffset(std::u16string_view text, std::size_t offset);
+
+// The caption: the site address, two blanks, the title.
+std::u16string windowTitle();
+
+// Where a window of the given outer size opens on a work area: centred, and
+// on a work area too small for it with its top left corner on the screen, so
+// that the caption can be reached.
+struct Point
+{
+    int x;
+    int y;
+};
+Point placeWindow(const design::Rect &workArea, int width, int height);

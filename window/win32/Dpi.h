@@ -1,0 +1,16 @@
+#pragma once
+
+#include <windows.h>
+
+// The per-monitor DPI functions came with Windows 10 1607. They are looked up
+// at run time, so the program also runs on Windows 7 SP1 and 8.1, where the
+// window takes the system DPI.
+namespace dpi {
+
+UINT forWindow(HWND hwnd);
+BOOL adjustWindowRect(RECT *rect, DWORD style, DWORD exStyle, UINT dpi);
+// True when the per-monitor functions are there (tests of the fallback turn
+// them off with NASLEDNIK_SYSTEM_DPI_ONLY=1).
+bool perMonitor();
+
+} // namespace dpi
