@@ -25,9 +25,10 @@ for option in --help -h; do
   check '[ $status = 0 ] && grep -q "^Usage: naslednik \[options\]" "$work/out" &&
          grep -q -- "--version" "$work/out" && [ ! -s "$work/err" ]' "$option prints the usage"
 done
-headless "$program" --colour=red
+# What Qt does not take as its own is refused once Qt has taken its options.
+headless env QT_QPA_PLATFORM=offscreen "$program" --colour=red
 check '[ $status = 2 ] && grep -q "colour" "$work/err"' "an unknown option is named, status 2"
-headless "$program" essay.txt
+headless env QT_QPA_PLATFORM=offscreen "$program" -style fusion essay.txt
 check '[ $status = 2 ] && grep -q "essay.txt" "$work/err"' "an argument is refused, status 2"
 
 headless "$program"
@@ -45,6 +46,14 @@ check '! ls "$work" | grep -q core' "no core dump"
 # Qt's own options still work; the program runs until it is ended.
 headless timeout 3 "$program" -platform offscreen -style fusion
 check '[ $status = 124 ]' "-platform offscreen -style fusion starts the program"
+
+# A screen of 8-bit colour cannot show the window: said in one line, status 1.
+mkdir -m 700 "$work/runtime"
+"$xvfb_run" -a -s "-screen 0 1024x768x8 -nolisten tcp" \
+  env QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work/runtime" "$program" >"$work/out" 2>"$work/err"
+status=$?
+check '[ $status = 1 ] && grep -qx "naslednik: the screen has 8-bit colour; .*" "$work/err" && one_line' \
+  "an 8-bit screen: one plain line, status 1 ($(head -c 80 "$work/err"))"
 
 # Destroyed from outside, the window takes the program with it.
 "$xvfb_run" -a -s "-screen 0 1024x768x24 -nolisten tcp" bash -c '

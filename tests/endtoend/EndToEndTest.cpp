@@ -262,9 +262,9 @@ private slots:
         QVERIFY(xdotool({"key", "ctrl+a"}));
         const QPoint from = origin + QPoint(40, 180);
         QVERIFY(xdotool({"mousemove", "--sync", QString::number(from.x()),
-                         QString::number(from.y()), "mousedown", "1", "sleep", "0.008",
-                         "mousemove", QString::number(from.x()), QString::number(from.y() - 15),
-                         "sleep", "0.05", "mouseup", "1", "sleep", "0.5"}));
+                         QString::number(from.y()), "mousedown", "1", "sleep", "0.008", "mousemove",
+                         QString::number(from.x()), QString::number(from.y() - 15), "sleep", "0.05",
+                         "mouseup", "1", "sleep", "0.5"}));
         // The next click on a box, half a second later, is a pick.
         click(120, 124);
         QTRY_VERIFY_WITH_TIMEOUT(darkCount(screenshot(), indicator(2)) > unchecked, 10000);

@@ -4,9 +4,11 @@
 #define DOCTEST_CONFIG_IMPLEMENT_WITH_MAIN
 #include "doctest.h"
 
+#include "Contrast.h"
 #include "Design.h"
 #include "MainForm.h"
-#include "Transcripts.h"
+#include "Model.h"
+#include "Scenarios.h"
 
 #include <initguid.h>
 #include <oleacc.h>
@@ -29,6 +31,22 @@ std::string utf8(std::u16string_view s)
     std::string out(static_cast<std::size_t>(n), '\0');
     WideCharToMultiByte(CP_UTF8, 0, w, static_cast<int>(s.size()), out.data(), n, nullptr, nullptr);
     return out;
+}
+
+std::u16string fromUtf8(const std::string &s)
+{
+    const int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
+    std::wstring out(static_cast<std::size_t>(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), out.data(), n);
+    return {out.begin(), out.end()};
+}
+
+std::string transcript(int first, int second)
+{
+    for (const scenarios::Pair &p : scenarios::pairs())
+        if (p.first == first && p.second == second)
+            return p.transcript;
+    return {};
 }
 
 std::u16string u16(const wchar_t *s)
@@ -166,7 +184,7 @@ struct Shown
         }
     }
 
-    std::u16string result() const { return form.ResultText(); }
+    std::u16string result() { return form.core().ResultText(); }
     // Where the caret stands in the result area, in characters.
     DWORD caret() const
     {
@@ -238,21 +256,10 @@ Capture capture(HWND control)
     return c;
 }
 
-// WCAG 2 relative luminance and contrast ratio of 0xRRGGBB colours.
-double luminance(unsigned rgb)
+using contrast::luminance;
+double contrastOf(unsigned a, unsigned b)
 {
-    const auto channel = [](unsigned v) {
-        const double x = v / 255.0;
-        return x <= 0.04045 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel((rgb >> 16) & 0xFF) + 0.7152 * channel((rgb >> 8) & 0xFF) +
-           0.0722 * channel(rgb & 0xFF);
-}
-
-double contrast(unsigned a, unsigned b)
-{
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+    return contrast::ratio(a, b);
 }
 
 // The darkest pixel right of the indicator, where the caption stands.
@@ -293,7 +300,7 @@ TEST_CASE("start-up: the essay, the saying, the captions, all boxes ready")
     CHECK(utf8(windowText(s.form.textBox(1))) == saying);
     CHECK_FALSE(IsWindowVisible(s.form.textBox(1)));
     for (int i = 0; i < RaceCount; ++i)
-        CHECK(windowText(s.box(i)) == transcripts::Captions[static_cast<std::size_t>(i)]);
+        CHECK(utf8(windowText(s.box(i))) == scenarios::captions()[static_cast<std::size_t>(i)]);
     s.verifyBoxes(true, {});
     CHECK(s.form.selection().ClickCount() == 0);
     CHECK(utf8(windowText(s.form.label())) == "Биология - наследник от смесени раси");
@@ -423,7 +430,7 @@ TEST_CASE("moved to a screen of another DPI, the window scales its layout and fo
     // And the window still works at the new size.
     s.clickBox(0);
     s.clickBox(2);
-    CHECK(utf8(s.result()) == utf8(transcripts::all()[0 * 4 + 2].text));
+    CHECK(utf8(s.result()) == transcript(0, 2));
 }
 
 TEST_CASE("the drawn colours, read back from the screen")
@@ -437,13 +444,13 @@ TEST_CASE("the drawn colours, read back from the screen")
         design::Colour colour;
     };
     const Row rows[] = {
-        {"window, top left", 4, 4, design::WindowColour},
-        {"window, between boxes and button", 300, 100, design::WindowColour},
-        {"label, left end", 67, 3, design::LabelColour},
-        {"first box, right end", 236, 60, design::RaceBoxColour},
-        {"last box, right end", 238, 150, design::RaceBoxColour},
-        {"button, left inside", 352, 84, design::ClearButtonColour},
-        {"button, right inside", 432, 78, design::ClearButtonColour},
+        {"window, top left", 4, 4, {0xC0, 0xC0, 0xFF}},
+        {"window, between boxes and button", 300, 100, {0xC0, 0xC0, 0xFF}},
+        {"label, left end", 67, 3, {0xFF, 0xC0, 0x80}},
+        {"first box, right end", 236, 60, {0x80, 0xFF, 0x80}},
+        {"last box, right end", 238, 150, {0x80, 0xFF, 0x80}},
+        {"button, left inside", 352, 84, {0xFF, 0x00, 0x00}},
+        {"button, right inside", 432, 78, {0xFF, 0x00, 0x00}},
     };
     for (const Row &row : rows) {
         CAPTURE(row.where);
@@ -472,10 +479,11 @@ TEST_CASE("locked boxes stay readable: captions and ticks at 4.5:1 on the green"
     for (int i = 0; i < RaceCount; ++i) {
         CAPTURE(i);
         const unsigned grey = darkestCaptionPixel(capture(s.box(i)), indicator);
-        CAPTURE(contrast(grey, face));
-        CHECK(contrast(grey, face) >= 4.5);
+        CAPTURE(contrastOf(grey, face));
+        CHECK(contrastOf(grey, face) >= 4.5);
         // Still plainly greyed beside the black of an enabled box.
-        CHECK(contrast(enabled[static_cast<std::size_t>(i)], face) >= 1.5 * contrast(grey, face));
+        CHECK(contrastOf(enabled[static_cast<std::size_t>(i)], face) >=
+              1.5 * contrastOf(grey, face));
     }
     // The tick of a locked checked box, what differs from a locked unchecked
     // one, is as readable, and plainly there.
@@ -490,114 +498,191 @@ TEST_CASE("locked boxes stay readable: captions and ticks at 4.5:1 on the green"
                     darkest = checked.at(x, y);
             }
     CHECK(tick >= 10);
-    CHECK(contrast(darkest, face) >= 4.5);
+    CHECK(contrastOf(darkest, face) >= 4.5);
 }
 
-TEST_CASE("every ordered pair through the real check boxes")
+WORD keyNamed(const std::string &name, bool &shift)
 {
-    for (const transcripts::Case &c : transcripts::all()) {
-        CAPTURE(c.name);
+    shift = name == "Shift+Tab";
+    if (name == "Tab" || name == "Shift+Tab")
+        return VK_TAB;
+    if (name == "Space")
+        return VK_SPACE;
+    if (name == "Enter")
+        return VK_RETURN;
+    if (name == "Escape")
+        return VK_ESCAPE;
+    FAIL("no such key in the scenarios: " << name);
+    return 0;
+}
+
+std::string focusedName(const MainForm &form)
+{
+    const HWND focus = GetFocus();
+    for (std::size_t i = 0; i < design::ControlCount; ++i)
+        if (form.control(static_cast<design::Control>(i)) == focus)
+            return design::controlName(static_cast<design::Control>(i));
+    return focus ? "(another window)" : "(nothing)";
+}
+
+void verify(Shown &s, const scenarios::Expect &e)
+{
+    if (e.boxesEnabled || e.checked) {
+        for (int i = 0; i < RaceCount; ++i) {
+            CAPTURE(i);
+            if (e.boxesEnabled)
+                CHECK(bool(IsWindowEnabled(s.box(i))) == *e.boxesEnabled);
+            if (e.checked)
+                CHECK(s.checked(i) ==
+                      (std::find(e.checked->begin(), e.checked->end(), i) != e.checked->end()));
+        }
+    }
+    if (e.result) {
+        const std::string expected = *e.result == "@essay" ? resourceFile("essay.txt") : *e.result;
+        CHECK(utf8(s.result()) == expected);
+        // The edit control shows the CR LF text as it stands.
+        CHECK(utf8(windowText(s.form.textBox(0))) == expected);
+    }
+    if (e.focus)
+        CHECK(focusedName(s.form) == *e.focus);
+    DWORD start = 0, end = 0;
+    SendMessageW(s.form.textBox(0), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                 reinterpret_cast<LPARAM>(&end));
+    if (e.caretLine) {
+        CHECK(start == end);
+        const std::optional<std::u16string> line =
+            scenarios::lineStartingAt(windowText(s.form.textBox(0)), start);
+        CHECK(line.has_value());
+        if (line)
+            CHECK(utf8(*line) == *e.caretLine);
+    }
+    if (e.caretOffset)
+        CHECK(start == *e.caretOffset);
+}
+
+TEST_CASE("the shared scenarios, with real input through the system's queue")
+{
+    for (const scenarios::Scenario &sc : scenarios::all()) {
+        CAPTURE(sc.name);
         Shown s;
-        s.clickBox(c.first);
-        s.verifyBoxes(true, {c.first});
-        CHECK(s.form.selection().ClickCount() == 1);
-        s.clickBox(c.second);
-
-        // Locked: all four greyed, the picks keep their states (a race
-        // picked twice ends unchecked).
-        s.verifyBoxes(false, c.first == c.second ? std::vector<int>{}
-                                                 : std::vector<int>{c.first, c.second});
-        CHECK(utf8(s.result()) == utf8(c.text));
-        // The answer has the focus, the caret at the start of the verdict.
-        CHECK(GetFocus() == s.form.textBox(0));
-        CHECK(s.caret() == c.text.size() - c.verdict.size() - 2);
+        int stepNumber = 0;
+        for (const scenarios::Step &step : sc.steps) {
+            ++stepNumber;
+            CAPTURE(stepNumber);
+            switch (step.kind) {
+            case scenarios::Step::Kind::Click: {
+                HWND control = nullptr;
+                design::Rect r{};
+                for (std::size_t i = 0; i < design::ControlCount; ++i) {
+                    const auto c = static_cast<design::Control>(i);
+                    if (step.target == design::controlName(c)) {
+                        control = s.form.control(c);
+                        r = design::controlRect(c);
+                    }
+                }
+                REQUIRE(control);
+                // A box near its indicator, where a person aims; the rest in
+                // the middle.
+                std::pair<int, int> at = step.target.starts_with("Check1_")
+                                             ? std::pair{8, 12}
+                                             : std::pair{r.width / 2, r.height / 2};
+                if (step.at)
+                    at = *step.at;
+                s.click(control, at.first, at.second);
+                break;
+            }
+            case scenarios::Step::Kind::Key: {
+                bool shift = false;
+                const WORD vk = keyNamed(step.target, shift);
+                s.key(vk, shift);
+                break;
+            }
+            case scenarios::Step::Kind::Expect:
+                verify(s, step.expect);
+                break;
+            }
+            REQUIRE_MESSAGE(IsWindow(s.form.hwnd()), "the window closed");
+        }
     }
 }
 
-TEST_CASE("the whole green rectangle is the click target; greyed boxes ignore mouse and keys")
+TEST_CASE("random use against the model")
 {
-    Shown s;
-    s.click(s.box(0), 200, 20); // far right of "европеидна раса"
-    s.verifyBoxes(true, {0});
-    s.click(s.box(1), 205, 3);
-    s.verifyBoxes(false, {0, 1});
-    const std::u16string locked = s.result();
-    for (int i = 0; i < RaceCount; ++i) {
-        s.clickBox(i);
-        SetFocus(s.box(i));
-        s.key(VK_SPACE);
-    }
-    s.verifyBoxes(false, {0, 1});
-    CHECK(s.result() == locked);
-    CHECK(s.form.selection().ClickCount() == 2);
-}
-
-TEST_CASE("Чисти in every state writes only the prompt and unlocks")
-{
-    const std::vector<std::vector<int>> states = {{}, {1}, {2, 0}, {2, 2}};
-    for (const std::vector<int> &picks : states) {
-        CAPTURE(picks.size());
+    Model::Transcripts transcripts;
+    for (const scenarios::Pair &p : scenarios::pairs())
+        transcripts[static_cast<std::size_t>(p.first)][static_cast<std::size_t>(p.second)] =
+            fromUtf8(p.transcript);
+    wchar_t given[16]{};
+    const unsigned seed = GetEnvironmentVariableW(L"NASLEDNIK_SEED", given, 16)
+                              ? static_cast<unsigned>(std::wcstoul(given, nullptr, 10))
+                              : GetTickCount();
+    MESSAGE("seed " << seed << " (replay with NASLEDNIK_SEED=" << seed << ")");
+    unsigned state = seed ? seed : 1;
+    const auto bounded = [&](int n) {
+        // xorshift32: the same sequence for the same seed on every machine.
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return static_cast<int>(state % static_cast<unsigned>(n));
+    };
+    constexpr int Sequences = 30;
+    int actions = 0;
+    for (int sequence = 0; sequence < Sequences; ++sequence) {
         Shown s;
-        for (int i : picks)
-            s.clickBox(i);
-        s.clickClear();
-        s.verifyBoxes(true, {});
-        CHECK(s.form.selection().ClickCount() == 0);
-        CHECK(s.result() == transcripts::Prompt);
-        CHECK(GetFocus() == s.form.textBox(0));
-        // The next selection starts from the new first pick.
-        s.clickBox(3);
-        s.clickBox(2);
-        CHECK(utf8(s.result()) == utf8(transcripts::all()[3 * 4 + 2].text));
+        const std::array<const char *, 6> chain{"Text1_0",  "Check1_0", "Check1_1",
+                                                "Check1_2", "Check1_3", "Command1_0"};
+        Model model(s.result(), transcripts);
+        std::string log;
+        const int length = 1 + bounded(24);
+        for (int step = 0; step < length; ++step, ++actions) {
+            const int action = bounded(11);
+            if (action < 6) {
+                const int i = bounded(4);
+                const int x = bounded(209), y = bounded(25);
+                log += " click" + std::to_string(i) + "@" + std::to_string(x) + "," +
+                       std::to_string(y);
+                s.click(s.box(i), x, y);
+                model.clickBox(i);
+            } else if (action == 6) {
+                log += " clear";
+                s.clickClear();
+                model.clickClear();
+            } else if (action == 7) {
+                log += " space";
+                s.key(VK_SPACE);
+                model.space();
+            } else if (action == 8) {
+                log += " enter";
+                s.key(VK_RETURN);
+                model.enter();
+            } else if (action == 9) {
+                log += " escape";
+                s.key(VK_ESCAPE);
+                model.escape();
+            } else {
+                log += " tab";
+                s.key(VK_TAB);
+                model.tab();
+            }
+            INFO("sequence " << sequence << ", actions:" << log);
+            REQUIRE(IsWindow(s.form.hwnd()));
+            for (int i = 0; i < RaceCount; ++i) {
+                REQUIRE(bool(IsWindowEnabled(s.box(i))) == model.boxesEnabled());
+                REQUIRE(s.checked(i) == model.checked[static_cast<std::size_t>(i)]);
+            }
+            REQUIRE(s.form.selection().ClickCount() == model.count());
+            REQUIRE(utf8(s.result()) == utf8(model.result));
+            REQUIRE(windowText(s.form.textBox(0)) == model.result);
+            REQUIRE(focusedName(s.form) == chain[static_cast<std::size_t>(model.focus)]);
+        }
     }
-}
-
-TEST_CASE("keyboard only: Tab, Space and Enter")
-{
-    Shown s;
-    const HWND result = s.form.textBox(0);
-    REQUIRE(GetFocus() == result);
-    s.key(VK_TAB);
-    CHECK(GetFocus() == s.box(0));
-    s.key(VK_TAB);
-    CHECK(GetFocus() == s.box(1));
-    s.key(VK_SPACE);
-    s.verifyBoxes(true, {1});
-    s.key(VK_TAB);
-    s.key(VK_TAB);
-    CHECK(GetFocus() == s.box(3));
-    s.key(VK_SPACE);
-    s.verifyBoxes(false, {1, 3});
-    CHECK(utf8(s.result()) == utf8(transcripts::all()[1 * 4 + 3].text));
-    // The lock took the focus to the answer; one Tab reaches the button.
-    CHECK(GetFocus() == result);
-    s.key(VK_TAB);
-    CHECK(GetFocus() == s.form.clearButton());
-    s.key(VK_RETURN);
-    s.verifyBoxes(true, {});
-    CHECK(s.result() == transcripts::Prompt);
-    CHECK(GetFocus() == result);
-    CHECK(s.caret() == 0);
-    // From the answer one Tab reaches the first box; Space on the button
-    // clears as Enter does.
-    s.key(VK_TAB);
-    CHECK(GetFocus() == s.box(0));
-    s.key(VK_SPACE);
-    s.verifyBoxes(true, {0});
-    s.key(VK_TAB, true);
-    CHECK(GetFocus() == result);
-    for (int i = 0; i < 5; ++i)
-        s.key(VK_TAB);
-    CHECK(GetFocus() == s.form.clearButton());
-    s.key(VK_SPACE);
-    s.verifyBoxes(true, {});
-    CHECK(s.result() == transcripts::Prompt);
+    MESSAGE(Sequences << " sequences, " << actions << " actions, all as the model expects");
 }
 
 TEST_CASE("the window operations behave as the logic needs")
 {
     Shown s;
-    MainForm &form = s.form;
+    WindowCore &form = s.form.core();
     s.clickBox(1);
     REQUIRE(form.selection().ClickCount() == 1);
 
@@ -615,9 +700,9 @@ TEST_CASE("the window operations behave as the logic needs")
     CHECK(form.selection().ClickCount() == 1);
     form.UncheckRaceBox(1);
     CHECK(form.selection().ClickCount() == 2);
-    CHECK(utf8(form.ResultText()) == utf8(transcripts::all()[1 * 4 + 1].text));
+    CHECK(utf8(form.ResultText()) == transcript(1, 1));
 
-    CHECK(form.RaceBoxCaption(3) == transcripts::Captions[3]);
+    CHECK(utf8(form.RaceBoxCaption(3)) == scenarios::captions()[3]);
     // The result area gives back exactly what was set, every CR LF kept.
     for (const char16_t *text : {u"a\r\nb", u"\r\n\r\nc\r\n", u"", u"one line"}) {
         form.SetResultText(text);
@@ -673,7 +758,7 @@ TEST_CASE("a screen reader finds every control by name, role and state")
         for (int i = 0; i < RaceCount; ++i) {
             CAPTURE(i);
             IAccessible *box = object(s.box(i));
-            CHECK(name(box) == utf8(transcripts::Captions[static_cast<std::size_t>(i)]));
+            CHECK(name(box) == scenarios::captions()[static_cast<std::size_t>(i)]);
             CHECK((state(box) & STATE_SYSTEM_UNAVAILABLE) != 0);
             CHECK((state(box) & STATE_SYSTEM_FOCUSABLE) == 0);
             box->Release();

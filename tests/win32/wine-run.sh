@@ -19,22 +19,40 @@ export WINEPREFIX="$prefixes/dpi$dpi" WINEARCH=win64 WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 
 mkdir -p "$prefixes"
+log="$prefixes/dpi$dpi.log"
+# Makes the prefix; true only when it is whole: wineboot done, the settings
+# written and flushed to the registry files.
+make_prefix() {
+  rm -rf "$WINEPREFIX"
+  reg() { "$wine" reg add "$@" /f; }
+  "$wine" wineboot --init &&
+    reg 'HKCU\Software\Wine\Fonts\Replacements' /v 'Times New Roman' /t REG_SZ /d 'Liberation Serif' &&
+    reg 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" &&
+    reg 'HKCC\Software\Fonts' /v LogPixels /t REG_DWORD /d "$dpi" &&
+    reg 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N &&
+    "$wineserver" -w &&
+    [ "$(stat -c %s "$WINEPREFIX/system.reg" 2>/dev/null || echo 0)" -gt 100000 ] &&
+    grep -q 'Liberation Serif' "$WINEPREFIX/user.reg"
+}
 (
   flock 9
   if [ ! -f "$WINEPREFIX/.naslednik-ready" ]; then
-    rm -rf "$WINEPREFIX"
-    "$wine" wineboot --init >/dev/null 2>&1
-    reg() { "$wine" reg add "$@" /f >/dev/null; }
-    reg 'HKCU\Software\Wine\Fonts\Replacements' /v 'Times New Roman' /t REG_SZ /d 'Liberation Serif'
-    reg 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi"
-    reg 'HKCC\Software\Fonts' /v LogPixels /t REG_DWORD /d "$dpi"
-    reg 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N
-    "$wineserver" -w
+    # A first try can fail on a fresh machine (seen: a 244-byte system.reg);
+    # the second starts from nothing again. What Wine said is kept in the log.
+    if ! { make_prefix >"$log" 2>&1 || { "$wineserver" -k 2>/dev/null; make_prefix >>"$log" 2>&1; }; }; then
+      echo "wine-run: could not make the Wine prefix $WINEPREFIX (twice); what Wine said ($log):" >&2
+      tail -n 40 "$log" >&2
+      "$wineserver" -k 2>/dev/null || true
+      exit 1
+    fi
     touch "$WINEPREFIX/.naslednik-ready"
   fi
 ) 9>"$prefixes/.lock"
 
 status=0
 "$wine" "$@" || status=$?
+if [ "$status" -ne 0 ]; then
+  echo "wine-run: $* ended with status $status under Wine (prefix $WINEPREFIX)" >&2
+fi
 "$wineserver" -k 2>/dev/null || true
 exit "$status"

@@ -385,7 +385,9 @@ void MainForm::onCommand(int id, int code)
 {
     if (id >= RaceBoxId && id < RaceBoxId + RaceCount && code == BN_CLICKED)
         m_core.raceBoxToggled(static_cast<RaceIndex>(id - RaceBoxId));
-    else if (id == ClearButtonId && code == BN_CLICKED)
+    // A button that draws itself reports a quick second click as a double
+    // click; for the student it is one more press.
+    else if (id == ClearButtonId && (code == BN_CLICKED || code == BN_DOUBLECLICKED))
         m_core.clearPressed();
     // Enter on the focused button: the dialog manager sends IDOK for a
     // button that draws itself.
