@@ -99,13 +99,15 @@ try:
     # No window manager on this display: give the window the keyboard, as a
     # desktop does when a program opens.
     subprocess.run([XDOTOOL, "windowfocus", "--sync", window], check=True, timeout=30)
+    desktop = pyatspi.Registry.getDesktop(0)
     if LATE:
-        time.sleep(1)
+        # The program is up and registered before the reader is switched on.
+        check(wait_for(lambda: any(app.name == "naslednik" for app in desktop)),
+              "the program registered with the accessibility bus before any reader was on")
         screen_reader_on()
         listen()
         # The reader looks at what has the focus when it starts.
         keys("shift+Tab", "Tab")
-    desktop = pyatspi.Registry.getDesktop(0)
     check(wait_for(lambda: any(app.name == "naslednik" for app in desktop)),
           "the program is on the accessibility bus")
     check(wait_for(lambda: focus_events() and focus_events()[-1][1] == "Резултат"),

@@ -78,8 +78,12 @@ class WaylandTest : public QObject
         QTRY_VERIFY_WITH_TIMEOUT((shown.shot = screenshot(),
                                   shown.origin = clientOrigin(shown.shot), shown.origin.x() >= 0),
                                  20000);
-        QTest::qWait(500); // the caret's first blink and any late paint
-        shown.shot = screenshot();
+        // Settled: two screenshots a tenth of a second apart alike (a late
+        // paint, the caret's first blink), within ten seconds.
+        QImage previous;
+        QTRY_VERIFY2_WITH_TIMEOUT((previous = shown.shot, QTest::qWait(100),
+                                   shown.shot = screenshot(), shown.shot == previous),
+                                  "the window's frame did not settle", 10000);
         QFile maps(QStringLiteral("/proc/%1/maps").arg(program.processId()));
         QVERIFY(maps.open(QIODevice::ReadOnly));
         shown.mapped = maps.readAll();

@@ -767,6 +767,36 @@ TEST_CASE("a screen reader finds every control by name, role and state")
         CHECK(name(button) == "Чисти");
         CHECK((state(button) & STATE_SYSTEM_UNAVAILABLE) == 0);
         button->Release();
+
+        // The window and the first box carry the description, through the
+        // system's annotation service. Wine's service stores nothing
+        // (E_NOTIMPL), so there the description cannot be read back; on
+        // Windows it is checked.
+        IAccPropServices *services = nullptr;
+        const bool annotates =
+            SUCCEEDED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER,
+                                       IID_IAccPropServices,
+                                       reinterpret_cast<void **>(&services))) &&
+            services->SetHwndPropStr(s.form.label(), static_cast<DWORD>(OBJID_CLIENT),
+                                     CHILDID_SELF, PROPID_ACC_DESCRIPTION, L"probe") == S_OK;
+        if (services)
+            services->Release();
+        if (annotates) {
+            const std::string guide =
+                "Отбележете расата на първия родител, после на втория. Отговорът се появява в "
+                "полето „Резултат“. Бутонът „Чисти“ започва нов избор.";
+            for (HWND described : {s.form.hwnd(), s.box(0)}) {
+                IAccessible *acc = object(described);
+                BSTR value = nullptr;
+                acc->get_accDescription(self, &value);
+                CHECK((value ? utf8(u16(value)) : std::string()) == guide);
+                SysFreeString(value);
+                acc->Release();
+            }
+        } else {
+            MESSAGE("this system's IAccPropServices stores no annotations: the description is "
+                    "not read back here");
+        }
     }
     CoUninitialize();
 }
