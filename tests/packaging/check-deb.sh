@@ -19,7 +19,9 @@ root="$work/root"
 dpkg-deb -x "$deb" "$root"
 check '[ -x "$root/usr/bin/naslednik" ]' "the program is in usr/bin"
 check '[ -f "$root/usr/share/applications/$app_id.desktop" ]' "the desktop entry"
-check '[ -f "$root/usr/share/icons/hicolor/32x32/apps/$app_id.png" ]' "the 32x32 icon"
+for size in 16 24 32 48 64 128 256; do
+  check '[ -f "$root/usr/share/icons/hicolor/${size}x${size}/apps/$app_id.png" ]' "the ${size}x${size} icon"
+done
 check '[ -f "$root/usr/share/metainfo/$app_id.metainfo.xml" ]' "the metainfo"
 check 'zcat "$root/usr/share/man/man1/naslednik.1.gz" | grep -q "^naslednik .* Наследник"' "the manual page"
 desktop="$root/usr/share/applications/$app_id.desktop"

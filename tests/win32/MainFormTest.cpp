@@ -777,8 +777,8 @@ TEST_CASE("a screen reader finds every control by name, role and state")
             SUCCEEDED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER,
                                        IID_IAccPropServices,
                                        reinterpret_cast<void **>(&services))) &&
-            services->SetHwndPropStr(s.form.label(), static_cast<DWORD>(OBJID_CLIENT),
-                                     CHILDID_SELF, PROPID_ACC_DESCRIPTION, L"probe") == S_OK;
+            services->SetHwndPropStr(s.form.label(), static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
+                                     PROPID_ACC_DESCRIPTION, L"probe") == S_OK;
         if (services)
             services->Release();
         if (annotates) {
