@@ -102,20 +102,32 @@ inline constexpr std::array<Rect, 2> TextRects{{{8, 176, 449, 161}, {40, 216, 44
 // the transcript must be readable whole.
 inline constexpr bool SayingShown = false;
 
-constexpr Rect controlRect(Control c)
+// A front end's control for c, from its own arrays of them in the design's
+// shape.
+template <typename T>
+constexpr T controlIn(Control c, const std::array<T, 2> &text1, T label1,
+                      const std::array<T, RaceCount> &check1, T command1)
 {
     switch (c) {
     case Control::Text1_0:
-        return TextRects[0];
+        return text1[0];
     case Control::Text1_1:
-        return TextRects[1];
+        return text1[1];
     case Control::Label1:
-        return LabelRect;
+        return label1;
     case Control::Command1_0:
-        return ClearButtonRect;
+        return command1;
     default:
-        return raceBoxRect(static_cast<int>(c) - static_cast<int>(Control::Check1_0));
+        return check1[static_cast<std::size_t>(static_cast<int>(c) -
+                                               static_cast<int>(Control::Check1_0))];
     }
+}
+
+constexpr Rect controlRect(Control c)
+{
+    return controlIn<Rect>(c, TextRects, LabelRect,
+                           {raceBoxRect(0), raceBoxRect(1), raceBoxRect(2), raceBoxRect(3)},
+                           ClearButtonRect);
 }
 
 // What a screen reader calls the two text boxes, which show no caption.

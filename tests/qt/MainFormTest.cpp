@@ -18,9 +18,12 @@
 namespace {
 
 const QString Heading = QStringLiteral("Избрана раса на родители:");
-const QStringList Captions = {QStringLiteral("европеидна раса"), QStringLiteral("монголоидна раса"),
-                              QStringLiteral("негроидна раса"),
-                              QStringLiteral("коренна американска раса")};
+const QStringList Captions = [] {
+    QStringList list;
+    for (const std::string &c : scenarios::captions())
+        list.append(QString::fromStdString(c));
+    return list;
+}();
 
 QString resourceFile(const char *name)
 {

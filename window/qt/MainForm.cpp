@@ -148,19 +148,8 @@ RaceCheckBox *MainForm::raceBox(RaceIndex i) const
 
 QWidget *MainForm::control(design::Control c) const
 {
-    switch (c) {
-    case design::Control::Text1_0:
-        return Text1[0];
-    case design::Control::Text1_1:
-        return Text1[1];
-    case design::Control::Label1:
-        return Label1;
-    case design::Control::Command1_0:
-        return Command1;
-    default:
-        return raceBox(static_cast<RaceIndex>(static_cast<int>(c) -
-                                              static_cast<int>(design::Control::Check1_0)));
-    }
+    return design::controlIn<QWidget *>(c, {Text1[0], Text1[1]}, Label1,
+                                        {Check1[0], Check1[1], Check1[2], Check1[3]}, Command1);
 }
 
 void MainForm::setRaceBoxEnabled(RaceIndex i, bool enabled)

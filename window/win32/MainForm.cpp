@@ -132,19 +132,7 @@ int MainForm::scaled(int designPixels) const
 
 HWND MainForm::control(design::Control c) const
 {
-    switch (c) {
-    case design::Control::Text1_0:
-        return Text1[0];
-    case design::Control::Text1_1:
-        return Text1[1];
-    case design::Control::Label1:
-        return Label1;
-    case design::Control::Command1_0:
-        return Command1;
-    default:
-        return raceBox(static_cast<RaceIndex>(static_cast<int>(c) -
-                                              static_cast<int>(design::Control::Check1_0)));
-    }
+    return design::controlIn(c, Text1, Label1, Check1, Command1);
 }
 
 LRESULT CALLBACK MainForm::windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
