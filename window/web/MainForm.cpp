@@ -1,0 +1,122 @@
+#include "MainForm.h"
+
+#include "Texts.h"
+
+#include <vector>
+
+using emscripten::val;
+
+namespace {
+
+val element(const val &document, design::Control c)
+{
+    return document.call<val>("getElementById", std::string(design::controlName(c)));
+}
+
+} // namespace
+
+MainForm::MainForm()
+    : m_document(val::global("document")), Text1{element(m_document, design::Control::Text1_0),
+                                                 element(m_document, design::Control::Text1_1)},
+      Check1{element(m_document, design::raceBox(0)), element(m_document, design::raceBox(1)),
+             element(m_document, design::raceBox(2)), element(m_document, design::raceBox(3))},
+      Command1(element(m_document, design::Control::Command1_0))
+{
+    // The events reach the core through the functions main.cpp exports.
+    for (RaceIndex i = 0; i < RaceCount; ++i) {
+        // change, not click: it follows every change of the checked state by
+        // the student (mouse, touch, Space, a screen reader's action).
+        Check1[static_cast<std::size_t>(i)].call<void>(
+            "addEventListener", std::string("change"),
+            val::module_property("raceBoxToggled")
+                .call<val>("bind", val::null(), static_cast<int>(i)));
+    }
+    Command1.call<void>("addEventListener", std::string("click"),
+                        val::module_property("clearPressed"));
+    m_document.call<void>("addEventListener", std::string("keydown"),
+                          val::module_property("keyDown"));
+    m_document.call<void>("addEventListener", std::string("mousedown"),
+                          val::module_property("mouseDown"));
+    m_core.load(texts::essay());
+    element(m_document, design::Control::Text1_0)["parentElement"]["classList"].call<void>(
+        "remove", std::string("loading"));
+}
+
+void MainForm::keyDown(val event)
+{
+    // A browser lets Tab leave the page at either end; in a window the focus
+    // goes round. The stops are the controls of the tab order that can take
+    // the focus now.
+    if (event["key"].as<std::string>() != "Tab")
+        return;
+    std::vector<val> stops;
+    for (design::Control c : design::TabOrder) {
+        const val e = element(m_document, c);
+        if (e["tabIndex"].as<int>() >= 0 && !e["disabled"].as<bool>() && !e["hidden"].as<bool>())
+            stops.push_back(e);
+    }
+    if (stops.empty())
+        return;
+    const val active = m_document["activeElement"];
+    const bool back = event["shiftKey"].as<bool>();
+    const val &edge = back ? stops.front() : stops.back();
+    if (active.strictlyEquals(edge) || !active["id"].as<bool>()) {
+        event.call<void>("preventDefault");
+        (back ? stops.back() : stops.front()).call<void>("focus");
+    }
+}
+
+void MainForm::mouseDown(val event)
+{
+    // In a window a click on a greyed box, the label or the background leaves
+    // the focus where it is; a browser would take it to the page. A press on
+    // a control that takes the focus goes on as usual.
+    const val target = event["target"];
+    const val box = target.call<val>("closest", std::string("label"));
+    const bool takesFocus =
+        box.isNull() ? !target.call<val>("closest", std::string("textarea, button")).isNull()
+                     : !box.call<val>("querySelector", std::string("input"))["disabled"].as<bool>();
+    if (!takesFocus)
+        event.call<void>("preventDefault");
+}
+
+void MainForm::setRaceBoxEnabled(RaceIndex i, bool enabled)
+{
+    Check1[static_cast<std::size_t>(i)].set("disabled", !enabled);
+}
+
+bool MainForm::isRaceBoxChecked(RaceIndex i) const
+{
+    return Check1[static_cast<std::size_t>(i)]["checked"].as<bool>();
+}
+
+void MainForm::uncheckRaceBoxQuietly(RaceIndex i)
+{
+    // Setting the property raises no change event.
+    Check1[static_cast<std::size_t>(i)].set("checked", false);
+}
+
+std::u16string MainForm::raceBoxCaption(RaceIndex i) const
+{
+    return Check1[static_cast<std::size_t>(i)]["nextElementSibling"]["textContent"]
+        .as<std::u16string>();
+}
+
+void MainForm::showResultText(const std::u16string &text)
+{
+    // A text area keeps its lines with line feeds; the core keeps CR LF.
+    m_shown = text;
+    Text1[0].set("value", val(text));
+}
+
+void MainForm::focusResultArea()
+{
+    if (!m_document["activeElement"].strictlyEquals(Text1[0]))
+        Text1[0].call<void>("focus");
+}
+
+void MainForm::putResultCaret(std::size_t offset)
+{
+    const auto at = static_cast<unsigned>(lineFeedOffset(m_shown, offset));
+    Text1[0].call<void>("setSelectionRange", at, at);
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "WindowControls.h"
+#include "WindowCore.h"
+
+#include <emscripten/val.h>
+
+#include <array>
+#include <string>
+
+// The program's only window in a browser, over the page's own DOM controls
+// (written into the page at build time, in PageMarkup.cpp). It binds to them
+// by their design names, gives the window core its primitives over them and
+// forwards their events to it. It decides nothing itself.
+class MainForm : private WindowControls
+{
+public:
+    MainForm();
+    MainForm(const MainForm &) = delete;
+    MainForm &operator=(const MainForm &) = delete;
+
+    WindowCore &core() { return m_core; }
+    // Tab and Shift+Tab at either end of the tab order.
+    void keyDown(emscripten::val event);
+    // A press of the mouse or a finger anywhere in the window.
+    void mouseDown(emscripten::val event);
+
+private:
+    void setRaceBoxEnabled(RaceIndex i, bool enabled) override;
+    bool isRaceBoxChecked(RaceIndex i) const override;
+    void uncheckRaceBoxQuietly(RaceIndex i) override;
+    std::u16string raceBoxCaption(RaceIndex i) const override;
+    void showResultText(const std::u16string &text) override;
+    void focusResultArea() override;
+    void putResultCaret(std::size_t offset) override;
+
+    emscripten::val m_document;
+    std::array<emscripten::val, 2> Text1;
+    std::array<emscripten::val, RaceCount> Check1;
+    emscripten::val Command1;
+    std::u16string m_shown;
+
+    WindowCore m_core{*this};
+};

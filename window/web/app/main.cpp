@@ -1,0 +1,61 @@
+#include "MainForm.h"
+
+#include <emscripten/bind.h>
+
+#include <memory>
+
+namespace {
+
+// The page has one window, made when the code has loaded and kept while the
+// page is open.
+std::unique_ptr<MainForm> form;
+
+// Event listeners: the browser passes its event, which says nothing more.
+void raceBoxToggled(int i, emscripten::val)
+{
+    form->core().raceBoxToggled(static_cast<RaceIndex>(i));
+}
+
+void clearPressed(emscripten::val)
+{
+    form->core().clearPressed();
+}
+
+void keyDown(emscripten::val event)
+{
+    form->keyDown(event);
+}
+
+void mouseDown(emscripten::val event)
+{
+    form->mouseDown(event);
+}
+
+// What a test reads back: the result area's text exactly as set.
+std::u16string resultText()
+{
+    return form->core().ResultText();
+}
+
+int clickCount()
+{
+    return form->core().selection().ClickCount();
+}
+
+} // namespace
+
+EMSCRIPTEN_BINDINGS(naslednik)
+{
+    emscripten::function("raceBoxToggled", &raceBoxToggled);
+    emscripten::function("clearPressed", &clearPressed);
+    emscripten::function("keyDown", &keyDown);
+    emscripten::function("mouseDown", &mouseDown);
+    emscripten::function("resultText", &resultText);
+    emscripten::function("clickCount", &clickCount);
+}
+
+int main()
+{
+    form = std::make_unique<MainForm>();
+    return 0;
+}
