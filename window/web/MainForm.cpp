@@ -40,6 +40,8 @@ MainForm::MainForm()
     m_core.load(texts::essay());
     element(m_document, design::Control::Text1_0)["parentElement"]["classList"].call<void>(
         "remove", std::string("loading"));
+    // From here a click is handled (the benchmark reads this mark).
+    val::global("performance").call<void>("mark", std::string("naslednik-bound"));
 }
 
 void MainForm::keyDown(val event)
