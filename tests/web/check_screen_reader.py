@@ -1,0 +1,147 @@
+#!/usr/bin/python3
+"""The page in Chromium through the real accessibility stack, by keyboard.
+
+Run inside its own D-Bus session and X display (tests/accessibility/
+run-in-session.sh under Xvfb). The screen reader is switched on, Chromium
+opens the page from file://, and a real AT-SPI client, as a screen reader is,
+listens to its focus, caret and announcement events while xdotool types. It
+reads what a screen reader reads: the focused object's name and the line at
+its caret, and it counts how often the verdict reaches the reader.
+
+    check_screen_reader.py PAGE.html
+"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+import pyatspi
+from gi.repository import GLib
+
+PAGE = os.path.abspath(sys.argv[1])
+XDOTOOL = os.environ.get("XDOTOOL", "xdotool")
+events = []  # (kind, name, role, line at the caret, any text the event carries)
+
+
+def line_at_caret(acc):
+    try:
+        text = acc.queryText()
+    except NotImplementedError:
+        return None
+    line, _, _ = text.getTextAtOffset(text.caretOffset, pyatspi.TEXT_BOUNDARY_LINE_START)
+    return line.rstrip("\n")
+
+
+def on_event(event):
+    if event.type.startswith("object:state-changed:focused") and not event.detail1:
+        return
+    try:
+        acc = event.source
+        events.append((event.type, acc.name, acc.getRoleName(), line_at_caret(acc),
+                       str(event.any_data or "")))
+    except Exception:  # the object may be gone already
+        pass
+
+
+def pump(seconds):
+    context = GLib.MainContext.default()
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        while context.iteration(False):
+            pass
+        time.sleep(0.01)
+
+
+def wait_for(condition, seconds=20):
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        pump(0.05)
+        if condition():
+            return True
+    return False
+
+
+def keys(*names):
+    subprocess.run([XDOTOOL, "key", "--delay", "80", *names], check=True)
+
+
+failures = []
+
+
+def check(ok, what):
+    print(("ok      " if ok else "FAILED  ") + what, flush=True)
+    if not ok:
+        failures.append(what)
+
+
+def focus_events():
+    return [e for e in events if e[0].startswith("object:state-changed:focused")]
+
+
+subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus",
+                "/org/a11y/bus", "org.freedesktop.DBus.Properties.Set",
+                "string:org.a11y.Status", "string:IsEnabled", "variant:boolean:true"],
+               check=True, stdout=subprocess.DEVNULL)
+for kind in ("object:state-changed:focused", "object:text-caret-moved", "object:announcement",
+             "object:text-changed:insert"):
+    pyatspi.Registry.registerEventListener(on_event, kind)
+
+flags = ["--no-first-run", "--disable-background-networking", "--disable-component-update",
+         "--disable-sync", "--disable-gpu", "--force-renderer-accessibility",
+         "--window-size=922,690", "--window-position=0,0",
+         "--user-data-dir=" + tempfile.mkdtemp(prefix="naslednik-chromium-")]
+# Chromium will not start as root with its sandbox on; users are not root.
+if hasattr(os, "geteuid") and os.geteuid() == 0:
+    flags.append("--no-sandbox")
+browser = subprocess.Popen([shutil.which("chromium") or "/usr/bin/chromium", *flags,
+                            "--app=file://" + PAGE],
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+try:
+    window = subprocess.run([XDOTOOL, "search", "--sync", "--onlyvisible", "--name",
+                             "Биология - раси, наследници"], check=True, timeout=60,
+                            capture_output=True, text=True).stdout.split()[0]
+    subprocess.run([XDOTOOL, "windowfocus", "--sync", window], check=True, timeout=30)
+    check(wait_for(lambda: focus_events() and focus_events()[-1][1] == "Резултат"),
+          "once loaded the result area has the focus: %s" % focus_events()[-1:])
+
+    # Tab to the first box, tick it; Tab to the third, tick it: the lock.
+    events.clear()
+    keys("Tab", "space", "Tab", "Tab", "space")
+    verdict = "Детето е мулат!"
+    check(wait_for(lambda: any(e[0].startswith("object:text-caret-moved") and e[3] == verdict
+                               for e in events)), "the caret moved to the verdict line")
+    pump(1)
+    focus = focus_events()
+    check(focus and focus[-1][1] == "Резултат" and focus[-1][2] in ("text", "entry"),
+          "after the second pick the focus is on the result area: %s" % (focus[-1:],))
+    check(not any(e[1] == "Чисти" for e in focus), "the focus did not wander to the button")
+    check(focus and focus[-1][3] == verdict,
+          "the line at the caret is the verdict: %r" % (focus[-1][3] if focus else None,))
+    # Read once: one focus event for the result area, and no announcement or
+    # live-region text that would have the reader say the verdict again.
+    check(sum(1 for e in focus if e[1] == "Резултат") == 1, "one focus event on the result area")
+    spoken = [e for e in events if e[0].startswith("object:announcement") or
+              (e[0].startswith("object:text-changed") and e[1] != "Резултат" and
+               verdict in e[4])]
+    check(not spoken, "the verdict is not announced a second time: %s" % spoken[:2])
+
+    # One Tab reaches "Чисти"; Enter presses it; the prompt is read at the caret.
+    events.clear()
+    keys("Tab")
+    check(wait_for(lambda: focus_events() and focus_events()[-1][1] == "Чисти"),
+          "one Tab from the locked state reaches Чисти")
+    events.clear()
+    keys("Return")
+    prompt = "Направете своя избор!"
+    check(wait_for(lambda: any(e[1] == "Резултат" and e[3] == prompt for e in events)),
+          "after Чисти the result area has the focus and the prompt at its caret")
+finally:
+    browser.terminate()
+    try:
+        browser.wait(10)
+    except subprocess.TimeoutExpired:
+        browser.kill()
+
+sys.exit(1 if failures else 0)
