@@ -1,34 +1,91 @@
 #!/usr/bin/env bash
-# Builds the Windows Installer package with wixl, then writes the Bulgarian
-# product and shortcut names into it. wixl 0.101 leaves the database in the
-# neutral code page, whatever Codepage says, and stores every non-ASCII
-# string as empty; msibuild sets the code page to 1251 (Cyrillic) and
-# re-imports the two tables with the real names. The shortcut is made a plain
-# one to the program file: wixl makes it advertised. And the same-version
-# check gets its inclusive maximum, which wixl drops.
-#   make-msi.sh WXS PROGRAM.exe ICON.ico VERSION OUT.msi PRODUCT_NAME SHORTCUT_NAME
+# Builds the Windows Installer package with wixl, then mends in it what wixl
+# cannot write. wixl 0.101 leaves the database in the neutral code page,
+# whatever Codepage says, stores every non-ASCII string as empty, and drops
+# the summary's language; msibuild sets the code page to 1251 (Cyrillic) and
+# re-imports the tables with the real texts: the product's and shortcut's
+# Bulgarian names, the three refusals in Bulgarian, short names beside the
+# long ones (ICE03), the program file's version in place of a hash, and the
+# same-version check's inclusive maximum, which wixl drops. The shortcut is
+# made a plain one to the program file: wixl makes it advertised.
+#
+# The same source gives the same package: the ProductCode is a name-based
+# UUID of the UpgradeCode and the version, the PackageCode one of those and
+# the program file's bytes, and the package's dates are SOURCE_DATE_EPOCH
+# (the program file's time when unset).
+#   make-msi.sh WXS PROGRAM.exe ICON.ico VERSION OUT.msi
 set -euo pipefail
-wxs=$1 program=$2 icon=$3 version=$4 out=$5 name=$6 shortcut=$7
+wxs=$1 program=$2 icon=$3 version=$4 out=$5
+here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+
+name="Наследник"
+downgrade="Вече е инсталирана по-нова версия на Наследник."
+same="Тази версия на Наследник вече е инсталирана."
+old_windows="Наследник работи на Windows 7 със Service Pack 1 и по-нови версии."
+
+upgrade_code=$(sed -n 's/.*UpgradeCode="\([0-9A-F-]*\)".*/\1/p' "$wxs" | head -n 1)
+[ -n "$upgrade_code" ] || { echo "make-msi: no UpgradeCode in $wxs" >&2; exit 1; }
+uuid5() { python3 -c 'import sys, uuid; print(str(uuid.uuid5(uuid.UUID(sys.argv[1]), sys.argv[2])).upper())' "$@"; }
+product_code=$(uuid5 "$upgrade_code" "naslednik $version")
+package_code=$(uuid5 "$upgrade_code" "naslednik $version $(sha256sum <"$program" | cut -d' ' -f1)")
+export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(stat -c %Y "$program")}
+file_version="$version.0"
 
 # wixl takes its sources by names relative to where it runs.
 cp "$program" "$work/naslednik.exe"
 cp "$icon" "$work/naslednik.ico"
+cp "$here/../LICENSE" "$work/LICENSE.txt"
+cp "$here/THIRD-PARTY-NOTICES.txt" "$work/THIRD-PARTY-NOTICES.txt"
 cp "$wxs" "$work/naslednik.wxs"
-(cd "$work" && wixl -a x64 -D Version="$version" -o package.msi naslednik.wxs) \
-  2> >(grep -v -e 'builder.vala:[0-9]*: unimplemented' >&2)
+# The cabinet keeps each file's time.
+touch -d "@$SOURCE_DATE_EPOCH" "$work"/*
+# wixl and msibuild stamp the summary and the cabinet with the clock; they
+# run at the program file's time.
+stamp=$(date -u -d "@$SOURCE_DATE_EPOCH" '+%Y-%m-%d %H:%M:%S')
+wixl() { faketime -f "$stamp" wixl "$@"; }
+msibuild() { faketime -f "$stamp" msibuild "$@"; }
+(cd "$work" && wixl -a x64 -D Version="$version" -D ProductCode="{$product_code}" \
+  -o package.msi naslednik.wxs) 2> >(grep -v -e 'builder.vala:[0-9]*: unimplemented' >&2)
+
+export_table() { msiinfo export "$work/package.msi" "$1"; }
 printf '\r\n\r\n1251\t_ForceCodepage\r\n' >"$work/_ForceCodepage.idt"
-msiinfo export "$work/package.msi" Property |
-  sed "s/^ProductName\t.*\r$/ProductName\t$name\r/" >"$work/Property.idt"
-msiinfo export "$work/package.msi" Shortcut |
-  awk -v name="$shortcut" 'BEGIN { FS = OFS = "\t" }
+export_table Property | sed "s/^ProductName\t.*\r$/ProductName\t$name\r/" >"$work/Property.idt"
+export_table Shortcut |
+  awk -v name="NASLED~1|$name" 'BEGIN { FS = OFS = "\t" }
        NR > 3 && $1 == "StartMenuShortcut" { $3 = name; $5 = "[#naslednik.exe]" } { print }' \
   >"$work/Shortcut.idt"
-msiinfo export "$work/package.msi" Upgrade |
+export_table Upgrade |
   awk 'BEGIN { FS = OFS = "\t" } NR > 3 && $7 == "SAMEVERSIONFOUND\r" { $5 = 770 } { print }' \
   >"$work/Upgrade.idt"
-for table in _ForceCodepage Property Shortcut Upgrade; do
+export_table LaunchCondition |
+  sed -e "s/\tDOWNGRADE_MESSAGE\r$/\t$downgrade\r/" -e "s/\tSAME_VERSION_MESSAGE\r$/\t$same\r/" \
+    -e "s/\tOLD_WINDOWS_MESSAGE\r$/\t$old_windows\r/" >"$work/LaunchCondition.idt"
+# Short names beside the long ones; the program file's version, which makes
+# it a versioned file (no hash).
+export_table File |
+  awk -v version="$file_version" 'BEGIN { FS = OFS = "\t" }
+       NR > 3 && $1 == "naslednik.exe" { $3 = "NASLED~1.EXE|naslednik.exe"; $5 = version; $6 = "0" }
+       NR > 3 && $1 == "NOTICES.txt" { $3 = "THIRD-~1.TXT|THIRD-PARTY-NOTICES.txt" }
+       { print }' >"$work/File.idt"
+export_table MsiFileHash | awk 'BEGIN { FS = OFS = "\t" } NR <= 3 || $1 != "naslednik.exe"' \
+  >"$work/MsiFileHash.idt"
+export_table Directory |
+  awk 'BEGIN { FS = OFS = "\t" } NR > 3 && $1 == "INSTALLDIR" { $3 = "NASLED~1|Naslednik\r" } { print }' \
+  >"$work/Directory.idt"
+# Where the program is installed, known once the costs are final, for "Apps
+# & features": wixl puts the action at the end, after the product is
+# registered.
+export_table InstallExecuteSequence |
+  awk 'BEGIN { FS = OFS = "\t" } NR > 3 && $1 == "SetInstallLocation" { $3 = "1001\r" } { print }' \
+  >"$work/InstallExecuteSequence.idt"
+for table in _ForceCodepage Property Shortcut Upgrade LaunchCondition File MsiFileHash Directory \
+  InstallExecuteSequence; do
   msibuild "$work/package.msi" -i "$work/$table.idt"
 done
+# The summary: its language among the product's (1026, Bulgarian), so that
+# the upgrade rules find the installed version, and the package code.
+msibuild "$work/package.msi" -s "Naslednik $version" "$(sed -n 's/.*Manufacturer="\([^"]*\)".*/\1/p' "$wxs" | head -n 1)" \
+  "x64;1026" "{$package_code}"
 mv "$work/package.msi" "$out"

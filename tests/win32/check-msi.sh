@@ -27,16 +27,53 @@ entries() {
   iconv -f UTF-16 -t UTF-8 "$work/uninstall.reg" 2>/dev/null | tr -d '\r'
 }
 
+table() { msiinfo export "$1" "$2" | tail -n +4 | tr -d '\r'; }
+
 # The tables.
 check '[ "$(property "$msi" ProductName)" = "$name" ]' "ProductName is $name"
-check '[ "$(property "$msi" ProductVersion)" = "$version" ]' "ProductVersion is $version"
-check '[ "$(property "$msi" UpgradeCode)" = "{6b1f3c2e-5a4d-4e8b-9c1a-2f7d8e9a0b1c}" ]' "the UpgradeCode"
+check '[ "$(property "$msi" ProductVersion)" = "$version" ]' "ProductVersion is $version, three fields"
+check '[[ "$version" =~ ^[0-9]+\.[0-9]+\.[0-9]+$ ]]' "as Windows Installer compares them"
+check '[ "$(property "$msi" UpgradeCode)" = "{6B1F3C2E-5A4D-4E8B-9C1A-2F7D8E9A0B1C}" ]' \
+  "the UpgradeCode, in upper case"
+check 'msiinfo suminfo "$msi" | grep -qx "Template: x64;1026"' \
+  "the summary names the product's language, 1026 (FindRelatedProducts)"
+check '[ "$(property "$msi" ProductLanguage)" = 1026 ]' "ProductLanguage 1026"
+check '[ "$(property "$msi" Manufacturer)" = www.example.org ]' "the publisher is the site's"
+check '[ "$(property "$msi" ARPURLINFOABOUT)" = https://www.example.org/ ] &&
+       [ -n "$(property "$msi" ARPHELPLINK)" ] && [ -n "$(property "$msi" ARPCONTACT)" ]' \
+  "about and help links and a contact"
+# ICE03: a long name that is no 8.3 name has a short one beside it.
+short_long() {
+  cut -f "$1" | while IFS= read -r n; do
+    case "$n" in .|SourceDir|*"|"*) continue ;; esac
+    grep -qE '^[A-Za-z0-9_~-]{1,8}(\.[A-Za-z0-9_~-]{1,3})?$' <<<"$n" || { echo "no short name: $n"; exit 1; }
+  done
+}
+check 'table "$msi" File | short_long 3' "ICE03: the files have short names"
+check 'table "$msi" Directory | short_long 3' "ICE03: the folder has a short name"
+check 'table "$msi" Shortcut | short_long 3' "ICE03: the shortcut has a short name"
+# ICE43 and ICE57: the shortcut is in a component of its own, kept by a
+# per-user registry value (HKCU, the RegistryKeyPath bit), with a RemoveFolder
+# row; the per-machine file's component holds no shortcut.
+shortcut_component=$(table "$msi" Shortcut | awk -F '\t' '$1 == "StartMenuShortcut" { print $4 }')
+check '[ -n "$shortcut_component" ] && [ "$shortcut_component" != Program ]' \
+  "ICE57: the shortcut's component is not the program file's ($shortcut_component)"
+check 'table "$msi" Component | awk -F "\t" -v c="$shortcut_component" '"'"'$1 == c && $4 % 8 >= 4 { k = $6 } END { exit k == "" }'"'"' &&
+       table "$msi" Registry | awk -F "\t" -v c="$shortcut_component" '"'"'$6 == c && $2 == 1 { f = 1 } END { exit !f }'"'"'' \
+  "ICE43: its key path is a per-user registry value"
+check 'table "$msi" RemoveFile | awk -F "\t" -v c="$shortcut_component" '"'"'$2 == c && $3 == "" { f = 1 } END { exit !f }'"'"'' \
+  "and it removes its folder"
+check 'table "$msi" File | grep -qP "^naslednik.exe\tProgram\t[^\t]*\t\d+\t1\.0\.0\.0\t"' \
+  "the program file carries its version"
+check '! table "$msi" MsiFileHash | grep -q "^naslednik.exe"' "and so no hash"
+check 'table "$msi" LaunchCondition | grep -qF "VersionNT64 = 601 AND ServicePackLevel >= 1)	Наследник работи на Windows 7 със Service Pack 1"' \
+  "older than Windows 7 SP1 is refused, in Bulgarian"
 check '[ "$(property "$msi" ALLUSERS)" = 1 ]' "installs per machine"
 check '[ "$(property "$msi" ARPPRODUCTICON)" = naslednik.ico ]' "the entry's icon"
-check 'msiinfo export "$msi" Directory | grep -qP "^INSTALLDIR\tProgramFiles64Folder\tNaslednik\r$"' \
+check 'msiinfo export "$msi" Directory | grep -qP "^INSTALLDIR\tProgramFiles64Folder\tNASLED~1\|Naslednik\r$"' \
   "into Program Files\\Naslednik"
 check 'msiinfo export "$msi" Shortcut |
-       grep -qP "^StartMenuShortcut\tProgramMenuFolder\t$name\tProgram\t\[#naslednik.exe\]\t.*\tnaslednik.ico\t\t\tINSTALLDIR\t"' \
+       grep -qP "^StartMenuShortcut\tProgramMenuFolder\tNASLED~1\|$name\t$shortcut_component\t\[#naslednik.exe\]\t.*\tnaslednik.ico\t\t\tINSTALLDIR\t"' \
   "the Start-menu shortcut $name, its icon and working directory"
 check 'msiinfo export "$msi" Upgrade | grep -q WIX_UPGRADE_DETECTED' "a major upgrade"
 check 'msiinfo export "$msi" Upgrade | grep -qP "^\S+\t$version\t$version\t\t770\t\tSAMEVERSIONFOUND\r$"' \
@@ -50,7 +87,9 @@ check '[ $? = 0 ]' "msiexec /i /qn succeeds"
 drive="$prefixes/dpi96/drive_c"
 installed="$drive/Program Files/Naslednik"
 check 'cmp -s "$installed/naslednik.exe" "$program"' "the program is in Program Files\\Naslednik"
-check '[ "$(ls "$installed")" = naslednik.exe ]' "and nothing else is"
+check '[ "$(ls "$installed" | tr "\n" " ")" = "LICENSE.txt THIRD-PARTY-NOTICES.txt naslednik.exe " ]' \
+  "with the licence and the run-time notices, and nothing else"
+check 'grep -q "winpthreads" "$installed/THIRD-PARTY-NOTICES.txt"' "the notices name winpthreads"
 # Windows puts a per-machine package's shortcut in the common Start menu;
 # Wine 8 puts it in the user's.
 for shortcut in "$drive/ProgramData/Microsoft/Windows/Start Menu/Programs/$name.lnk" \
@@ -68,7 +107,9 @@ check 'grep -qF "[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersi
   "an uninstall entry for $code"
 check 'grep -qx "\"DisplayName\"=\"$name\"" "$work/entries"' "named $name in Apps & features"
 check 'grep -qx "\"DisplayVersion\"=\"$version\"" "$work/entries"' "with version $version"
-check 'grep -qx "\"Publisher\"=\"Naslednik\"" "$work/entries"' "and the publisher"
+check 'grep -qx "\"Publisher\"=\"www.example.org\"" "$work/entries"' "and the publisher"
+check 'grep -qiF "\"InstallLocation\"=\"C:\\\\Program Files\\\\Naslednik\\\\\"" "$work/entries"' \
+  "and where it is installed"
 check 'wine reg query "$uninstall_key\\$code" /v UninstallString | grep -qiF "MsiExec.exe /X$code"' \
   "and an uninstaller"
 
@@ -81,27 +122,51 @@ xdotool search --name "$title" windowclose >/dev/null 2>&1 || true
 kill $started 2>/dev/null; wait $started 2>/dev/null
 
 # An older version or the same one built again is refused over it.
-bash "$make_msi" "$wxs" "$program" "$icon" 0.9.0.0 "$work/older.msi" "$name" "$name"
-bash "$make_msi" "$wxs" "$program" "$icon" "$version" "$work/same.msi" "$name" "$name"
+bash "$make_msi" "$wxs" "$program" "$icon" 0.9.0 "$work/older.msi"
+bash "$make_msi" "$wxs" "$program" "$icon" "$version" "$work/same.msi"
+# The third field counts: the next patch version is an upgrade.
+IFS=. read -r major minor patch <<<"$version"
+newer="$major.$minor.$((patch + 1))"
+bash "$make_msi" "$wxs" "$program" "$icon" "$newer" "$work/newer.msi"
+check '[ "$(property "$work/same.msi" ProductCode)" = "$code" ]' \
+  "a rebuild of $version is the same product ($code)"
+check 'cmp -s "$work/same.msi" "$msi"' "and the same package, byte for byte"
 msiexec /i "$work/older.msi"
 check '[ $? != 0 ]' "an older version is refused"
 # Windows logs and shows the launch condition's message; Wine 8 only fails.
 check 'msiinfo export "$msi" LaunchCondition |
-       grep -qP "^NOT WIX_DOWNGRADE_DETECTED\tA newer version of Naslednik is already installed.\r$"' \
+       grep -qP "^NOT WIX_DOWNGRADE_DETECTED\t.+\r$"' \
   "with a clear message"
+check 'msiinfo export "$msi" LaunchCondition | grep -qF "Вече е инсталирана по-нова версия на Наследник."' \
+  "in Bulgarian"
+# The same version built again is the same package: installing it finds the
+# product there and adds nothing.
 msiexec /i "$work/same.msi"
-check '[ $? != 0 ]' "the same version built again is refused"
+check '[ -f "$installed/naslednik.exe" ]' "the same version again leaves the installed one"
 check 'msiinfo export "$msi" LaunchCondition |
-       grep -qP "^Installed OR NOT SAMEVERSIONFOUND\tThis version of Naslednik is already installed.\r$"' \
+       grep -qP "^Installed OR NOT SAMEVERSIONFOUND\tТази версия на Наследник вече е инсталирана.\r$"' \
   "with a clear message"
 check '[ "$(entries | grep -cx "\"DisplayName\"=\"$name\"")" = 1 ]' "one entry remains"
 
-# A silent uninstall leaves nothing the package installed.
-msiexec /x "$msi"
-check '[ $? = 0 ]' "msiexec /x /qn succeeds"
+# The next patch version replaces this one: one entry, the new version.
+msiexec /i "$work/newer.msi"
+check '[ $? = 0 ]' "$newer installs over $version"
+entries >"$work/entries"
+check '[ "$(grep -cx "\"DisplayName\"=\"$name\"" "$work/entries")" = 1 ] &&
+       grep -qx "\"DisplayVersion\"=\"$newer\"" "$work/entries"' "one entry remains, version $newer"
+msiexec /x "$work/newer.msi"
+check '[ $? = 0 ] && [ ! -e "$installed" ]' "and uninstalls"
+msiexec /i "$msi"
+check '[ $? = 0 ]' "$version installs again"
+
+# A silent uninstall by a rebuilt package of the same version (the file an
+# IT department keeps) leaves nothing the package installed.
+msiexec /x "$work/same.msi"
+check '[ $? = 0 ]' "msiexec /x /qn by a rebuilt package succeeds"
 check '[ ! -e "$installed" ]' "Program Files\\Naslednik is gone"
 check '[ ! -e "$shortcut" ]' "the shortcut is gone"
 check '! entries | grep -qF "$code"' "the uninstall entry is gone"
+check '! wine reg query "HKCU\\Software\\Naslednik" >/dev/null 2>&1' "the shortcut's registry value is gone"
 
 # An older version, then this one: this one replaces it.
 msiexec /i "$work/older.msi"
