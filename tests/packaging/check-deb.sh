@@ -41,6 +41,17 @@ echo "Recommends: $recommends"
 check '[ "$recommends" = qt6-wayland ]' "recommends qt6-wayland"
 check '[ "$(dpkg-deb -f "$deb" Version)" = "$version" ]' "the package version is $version"
 
+# Debian's own checker finds nothing to say, errors or warnings.
+status=0
+lintian --fail-on error,warning --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 || status=$?
+grep -v "running with root privileges" "$work/lintian.log" || true
+check '[ $status = 0 ]' "lintian is clean"
+check 'zcat "$root/usr/share/doc/naslednik/changelog.gz" | head -1 | grep -q "^naslednik ($version) "' \
+  "the changelog of a native package"
+check 'head -1 "$root/usr/share/doc/naslednik/copyright" |
+       grep -qx "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/"' \
+  "the copyright in Debian's machine-readable format"
+
 # The unpacked program starts on a real X server and maps its window.
 export root
 check 'xvfb-run -a -s "-screen 0 1024x768x24" bash -c "
