@@ -9,84 +9,17 @@ object's name and the line at its caret.
 import os
 import subprocess
 import sys
-import time
 
-import pyatspi
-from gi.repository import GLib
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
+import pyatspi  # noqa: E402
+from screen_reader import (XDOTOOL, check, clear_by_keyboard, events, failures,  # noqa: E402
+                           focus_events, keys,
+                           listen, screen_reader_on, wait_for)
 
 PROGRAM = sys.argv[1]
 # "late": the screen reader is switched on only after the program has opened.
 LATE = len(sys.argv) > 2 and sys.argv[2] == "late"
-XDOTOOL = os.environ.get("XDOTOOL", "xdotool")
 TITLE = "Биология - раси, наследници"
-
-events = []  # (kind, name, role, line at the caret)
-
-
-def line_at_caret(acc):
-    try:
-        text = acc.queryText()
-    except NotImplementedError:
-        return None
-    line, _, _ = text.getTextAtOffset(text.caretOffset, pyatspi.TEXT_BOUNDARY_LINE_START)
-    return line.rstrip("\n")
-
-
-def on_event(event):
-    acc = event.source
-    if event.type.startswith("object:state-changed:focused") and not event.detail1:
-        return
-    try:
-        events.append((event.type, acc.name, acc.getRoleName(), line_at_caret(acc)))
-    except Exception:  # the object may be gone already
-        pass
-
-
-def pump(seconds):
-    context = GLib.MainContext.default()
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        while context.iteration(False):
-            pass
-        time.sleep(0.01)
-
-
-def wait_for(condition, seconds=10):
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        pump(0.05)
-        if condition():
-            return True
-    return False
-
-
-def keys(*names):
-    subprocess.run([XDOTOOL, "key", "--delay", "80", *names], check=True)
-
-
-failures = []
-
-
-def check(ok, what):
-    print(("ok      " if ok else "FAILED  ") + what)
-    if not ok:
-        failures.append(what)
-
-
-def focus_events():
-    return [e for e in events if e[0].startswith("object:state-changed:focused")]
-
-
-def screen_reader_on():
-    subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus",
-                    "/org/a11y/bus", "org.freedesktop.DBus.Properties.Set",
-                    "string:org.a11y.Status", "string:IsEnabled", "variant:boolean:true"],
-                   check=True, stdout=subprocess.DEVNULL)
-
-
-def listen():
-    pyatspi.Registry.registerEventListener(on_event, "object:state-changed:focused",
-                                           "object:text-caret-moved")
 
 
 if not LATE:
@@ -133,19 +66,7 @@ try:
     result = [e for e in focus if e[1] == "Резултат"][-1]
     check(result[3] == verdict, "the line at the caret is the verdict: %r" % (result[3],))
 
-    # One Tab reaches "Чисти"; Enter presses it; the prompt is read at the caret.
-    events.clear()
-    keys("Tab")
-    check(wait_for(lambda: focus_events() and focus_events()[-1][1] == "Чисти"),
-          "one Tab from the locked state reaches Чисти")
-    events.clear()
-    keys("Return")
-    prompt = "Направете своя избор!"
-    check(wait_for(lambda: any(e[1] == "Резултат" and e[3] == prompt for e in events)),
-          "after Чисти the result area has the focus and the prompt at its caret: %s"
-          % (events[-3:],))
-    focus = focus_events()
-    check(focus and focus[-1][1] == "Резултат", "the focus is on the result area")
+    clear_by_keyboard()
 finally:
     program.terminate()
     program.wait(10)

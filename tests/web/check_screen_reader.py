@@ -15,78 +15,15 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 
-import pyatspi
-from gi.repository import GLib
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
+from screen_reader import (XDOTOOL, check, clear_by_keyboard, events, failures,  # noqa: E402
+                           focus_events, keys,
+                           listen, pump, screen_reader_on, wait_for)
 
 PAGE = os.path.abspath(sys.argv[1])
-XDOTOOL = os.environ.get("XDOTOOL", "xdotool")
-events = []  # (kind, name, role, line at the caret, any text the event carries)
-
-
-def line_at_caret(acc):
-    try:
-        text = acc.queryText()
-    except NotImplementedError:
-        return None
-    line, _, _ = text.getTextAtOffset(text.caretOffset, pyatspi.TEXT_BOUNDARY_LINE_START)
-    return line.rstrip("\n")
-
-
-def on_event(event):
-    if event.type.startswith("object:state-changed:focused") and not event.detail1:
-        return
-    try:
-        acc = event.source
-        events.append((event.type, acc.name, acc.getRoleName(), line_at_caret(acc),
-                       str(event.any_data or "")))
-    except Exception:  # the object may be gone already
-        pass
-
-
-def pump(seconds):
-    context = GLib.MainContext.default()
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        while context.iteration(False):
-            pass
-        time.sleep(0.01)
-
-
-def wait_for(condition, seconds=20):
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        pump(0.05)
-        if condition():
-            return True
-    return False
-
-
-def keys(*names):
-    subprocess.run([XDOTOOL, "key", "--delay", "80", *names], check=True)
-
-
-failures = []
-
-
-def check(ok, what):
-    print(("ok      " if ok else "FAILED  ") + what, flush=True)
-    if not ok:
-        failures.append(what)
-
-
-def focus_events():
-    return [e for e in events if e[0].startswith("object:state-changed:focused")]
-
-
-subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus",
-                "/org/a11y/bus", "org.freedesktop.DBus.Properties.Set",
-                "string:org.a11y.Status", "string:IsEnabled", "variant:boolean:true"],
-               check=True, stdout=subprocess.DEVNULL)
-for kind in ("object:state-changed:focused", "object:text-caret-moved", "object:announcement",
-             "object:text-changed:insert"):
-    pyatspi.Registry.registerEventListener(on_event, kind)
+screen_reader_on()
+listen()
 
 flags = ["--no-first-run", "--disable-background-networking", "--disable-component-update",
          "--disable-sync", "--disable-gpu", "--force-renderer-accessibility",
@@ -127,16 +64,7 @@ try:
                verdict in e[4])]
     check(not spoken, "the verdict is not announced a second time: %s" % spoken[:2])
 
-    # One Tab reaches "Чисти"; Enter presses it; the prompt is read at the caret.
-    events.clear()
-    keys("Tab")
-    check(wait_for(lambda: focus_events() and focus_events()[-1][1] == "Чисти"),
-          "one Tab from the locked state reaches Чисти")
-    events.clear()
-    keys("Return")
-    prompt = "Направете своя избор!"
-    check(wait_for(lambda: any(e[1] == "Резултат" and e[3] == prompt for e in events)),
-          "after Чисти the result area has the focus and the prompt at its caret")
+    clear_by_keyboard()
 finally:
     browser.terminate()
     try:
