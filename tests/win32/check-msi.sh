@@ -143,6 +143,17 @@ check 'msiinfo export "$msi" LaunchCondition | grep -qF "Вече е инста�
 # product there and adds nothing.
 msiexec /i "$work/same.msi"
 check '[ -f "$installed/naslednik.exe" ]' "the same version again leaves the installed one"
+# The same version from another program file is another package of the same
+# product. Windows refuses it while the product is installed (error 1638);
+# Wine 8 takes it as the installed product again. Either way the installed
+# program stays as it was.
+cp "$program" "$work/other.exe"
+printf 'x' >>"$work/other.exe"
+bash "$make_msi" "$wxs" "$work/other.exe" "$icon" "$version" "$work/other.msi"
+check '[ "$(property "$work/other.msi" ProductCode)" = "$code" ]' "another build of $version: the same ProductCode"
+msiexec /i "$work/other.msi"
+check 'cmp -s "$installed/naslednik.exe" "$program"' "installing it leaves the installed program as it was"
+check '[ "$(entries | grep -cx "\"DisplayName\"=\"$name\"")" = 1 ]' "and one entry"
 check 'msiinfo export "$msi" LaunchCondition |
        grep -qP "^Installed OR NOT SAMEVERSIONFOUND\tТази версия на Наследник вече е инсталирана.\r$"' \
   "with a clear message"
