@@ -263,10 +263,31 @@ def viewports(_):
                                          ("button", 432, 78, (0xFF, 0x00, 0x00))):
                     check(colour(x, y) == want, "%s: %s at %d,%d is %s" % (what, name, x, y,
                                                                          colour(x, y)))
-                # Locked: the captions stay readable, 4.5:1 on the green.
+                def indicator(image, i):
+                    # The indicator of box i, pixel by pixel, in device pixels.
+                    return [image.getpixel((int((r["x"] + x * u) * scale) + dx,
+                                            int((r["y"] + y * u) * scale) + dy))
+                            for x, y in [(36, 54 + 32 * i)]
+                            for dy in range(int(13 * u * scale)) for dx in range(int(13 * u * scale))]
+
+                def tick(image, checked, unchecked):
+                    # What differs between a checked and an unchecked indicator:
+                    # how many pixels, and the darkest of them.
+                    a, b = indicator(image, checked), indicator(image, unchecked)
+                    differing = [p for p, q in zip(a, b) if p != q]
+                    return len(differing), min(differing, key=sum, default=(255, 255, 255))
+
                 click(driver, "Check1_0")
+                count, darkest = tick(screenshot(driver), 0, 1)
+                check(count >= 10 and contrast(darkest, (255, 255, 255)) >= 7,
+                      "%s: a ticked box shows a dark tick (%d pixels, %s)" % (what, count, darkest))
+                # Locked: the captions and the ticks stay readable, 4.5:1.
                 click(driver, "Check1_2")
                 shot = screenshot(driver)
+                count, darkest = tick(shot, 0, 1)
+                check(count >= 10 and contrast(darkest, (255, 255, 255)) >= 4.5,
+                      "%s: a locked ticked box shows its tick (%d pixels, %.1f:1)"
+                      % (what, count, contrast(darkest, (255, 255, 255))))
                 for i in range(4):
                     darkest = min((shot.getpixel((int((r["x"] + x * u) * scale),
                                                   int((r["y"] + y * u) * scale)))

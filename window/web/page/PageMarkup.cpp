@@ -82,7 +82,7 @@ std::string place(const design::Rect &r)
 // The tick of a check box, black, or grey when the box is locked.
 std::string tick(const design::Colour &c)
 {
-    char colour[8];
+    char colour[16];
     std::snprintf(colour, sizeof colour, "%%23%02X%02X%02X", c.red, c.green, c.blue);
     return std::string("url(\"data:image/svg+xml,%3Csvg xmlns='http://www.w3.org/2000/svg' "
                        "viewBox='0 0 13 13'%3E%3Cpath d='M2.5 6.5l2.5 2.5 5.5-6' fill='none' "
