@@ -60,7 +60,7 @@ def browser(width=922, height=690, scale=1):
     options.binary_location = shutil.which("chromium") or "/usr/bin/chromium"
     for flag in ("--headless=new", "--disable-gpu", "--no-first-run",
                  "--disable-background-networking", "--disable-component-update",
-                 "--disable-sync", "--hide-scrollbars=false",
+                 "--disable-sync",
                  "--window-size=%d,%d" % (width, height),
                  "--force-device-scale-factor=%s" % scale,
                  "--user-data-dir=" + tempfile.mkdtemp(prefix="naslednik-chromium-")):

@@ -10,6 +10,7 @@
 #include <emscripten/val.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <sstream>
