@@ -137,8 +137,11 @@ private slots:
         program.start();
         QVERIFY(program.waitForStarted());
         QString id;
-        QVERIFY2(xdotool({"search", "--sync", "--onlyvisible", "--name", Title}, &id),
-                 "the program's window did not appear");
+        // Polled rather than waited for in one search: while a fresh Wine
+        // prefix is being made, its windows come and go, and a search that
+        // meets a vanishing window fails.
+        QTRY_VERIFY2_WITH_TIMEOUT(xdotool({"search", "--onlyvisible", "--name", Title}, &id),
+                                  "the program's window did not appear within 90 s", 90000);
         QString shell;
         QVERIFY(xdotool({"getwindowgeometry", "--shell", id.section('\n', 0, 0)}, &shell));
         QMap<QString, int> geometry;
