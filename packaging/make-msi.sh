@@ -31,7 +31,10 @@ uuid5() { python3 -c 'import sys, uuid; print(str(uuid.uuid5(uuid.UUID(sys.argv[
 product_code=$(uuid5 "$upgrade_code" "naslednik $version")
 package_code=$(uuid5 "$upgrade_code" "naslednik $version $(sha256sum <"$program" | cut -d' ' -f1)")
 export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(stat -c %Y "$program")}
-file_version="$version.0"
+# The program file's own version, from its version record.
+file_version=$(x86_64-w64-mingw32-windres -J coff -O rc "$program" 2>/dev/null |
+  sed -n 's/^ *FILEVERSION *\([0-9]*\), *\([0-9]*\), *\([0-9]*\), *\([0-9]*\).*/\1.\2.\3.\4/p' | head -n 1)
+[ -n "$file_version" ] || { echo "make-msi: no version record in $program" >&2; exit 1; }
 
 # wixl takes its sources by names relative to where it runs.
 cp "$program" "$work/naslednik.exe"

@@ -2,8 +2,6 @@
 
 #include "Texts.h"
 
-#include <vector>
-
 using emscripten::val;
 
 namespace {
@@ -18,10 +16,16 @@ val element(const val &document, design::Control c)
 MainForm::MainForm()
     : m_document(val::global("document")), Text1{element(m_document, design::Control::Text1_0),
                                                  element(m_document, design::Control::Text1_1)},
+      Label1(element(m_document, design::Control::Label1)),
       Check1{element(m_document, design::raceBox(0)), element(m_document, design::raceBox(1)),
              element(m_document, design::raceBox(2)), element(m_document, design::raceBox(3))},
       Command1(element(m_document, design::Control::Command1_0))
 {
+    for (design::Control c : design::TabOrder) {
+        val e = design::controlIn(c, Text1, Label1, Check1, Command1);
+        if (e["tabIndex"].as<int>() >= 0 && !e["hidden"].as<bool>())
+            m_tabStops.push_back(e);
+    }
     // The events reach the core through the functions main.cpp exports.
     for (RaceIndex i = 0; i < RaceCount; ++i) {
         // change, not click: it follows every change of the checked state by
@@ -38,8 +42,7 @@ MainForm::MainForm()
     m_document.call<void>("addEventListener", std::string("mousedown"),
                           val::module_property("mouseDown"));
     m_core.load(texts::essay());
-    element(m_document, design::Control::Text1_0)["parentElement"]["classList"].call<void>(
-        "remove", std::string("loading"));
+    Text1[0]["parentElement"]["classList"].call<void>("remove", std::string("loading"));
     // From here a click is handled (the benchmark reads this mark).
     val::global("performance").call<void>("mark", std::string("naslednik-bound"));
 }
@@ -47,16 +50,13 @@ MainForm::MainForm()
 void MainForm::keyDown(val event)
 {
     // A browser lets Tab leave the page at either end; in a window the focus
-    // goes round. The stops are the controls of the tab order that can take
-    // the focus now.
+    // goes round. The ends are the first and last stops not greyed now.
     if (event["key"].as<std::string>() != "Tab")
         return;
     std::vector<val> stops;
-    for (design::Control c : design::TabOrder) {
-        const val e = element(m_document, c);
-        if (e["tabIndex"].as<int>() >= 0 && !e["disabled"].as<bool>() && !e["hidden"].as<bool>())
+    for (const val &e : m_tabStops)
+        if (!e["disabled"].as<bool>())
             stops.push_back(e);
-    }
     if (stops.empty())
         return;
     const val active = m_document["activeElement"];

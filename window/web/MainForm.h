@@ -7,6 +7,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 // The program's only window in a browser, over the page's own DOM controls
 // (written into the page at build time, in PageMarkup.cpp). It binds to them
@@ -36,8 +37,11 @@ private:
 
     emscripten::val m_document;
     std::array<emscripten::val, 2> Text1;
+    emscripten::val Label1;
     std::array<emscripten::val, RaceCount> Check1;
     emscripten::val Command1;
+    // The controls that can take the focus, in tab order.
+    std::vector<emscripten::val> m_tabStops;
     std::u16string m_shown;
 
     WindowCore m_core{*this};
