@@ -5,26 +5,38 @@
 #   NASLEDNIK_SIGN_PASSWORD_FILE  a file holding the PKCS#12 file's password
 #   NASLEDNIK_SIGN_TIMESTAMP_URL  an RFC 3161 time-stamping service (optional;
 #                                 without one the signature ends with the certificate)
-# Without NASLEDNIK_SIGN_PKCS12 it does nothing and says so when asked to
-# (--say-unsigned). The password is never on a command line.
-#   sign.sh [--say-unsigned] FILE DESCRIPTION URL
-set -euo pipefail
-say=0
-if [ "${1:-}" = --say-unsigned ]; then say=1; shift; fi
+# Without NASLEDNIK_SIGN_PKCS12 it leaves the file unsigned and says so. The
+# password is never on a command line. Paths are taken as they are given: the
+# build runs in a folder of its own, so scripts/package makes them absolute.
+# A signing that was asked for and fails is one plain line and status 1.
+#   sign.sh FILE DESCRIPTION URL
+set -uo pipefail
 file=$1 description=$2 url=$3
+name=$(basename "$file")
+fail() { echo "sign: $name is not signed: $*" >&2; exit 1; }
 if [ -z "${NASLEDNIK_SIGN_PKCS12:-}" ]; then
-  [ "$say" = 1 ] && echo "sign: $(basename "$file") is not signed (NASLEDNIK_SIGN_PKCS12 is not set)" >&2
+  echo "sign: $name is not signed (NASLEDNIK_SIGN_PKCS12 is not set)" >&2
   exit 0
 fi
-[ -r "$NASLEDNIK_SIGN_PKCS12" ] || { echo "sign: cannot read $NASLEDNIK_SIGN_PKCS12" >&2; exit 1; }
-[ -r "${NASLEDNIK_SIGN_PASSWORD_FILE:-}" ] ||
-  { echo "sign: NASLEDNIK_SIGN_PASSWORD_FILE must name a readable file with the password" >&2; exit 1; }
+[ -f "$NASLEDNIK_SIGN_PKCS12" ] && [ -r "$NASLEDNIK_SIGN_PKCS12" ] ||
+  fail "cannot read the certificate $NASLEDNIK_SIGN_PKCS12 (NASLEDNIK_SIGN_PKCS12)"
+[ -n "${NASLEDNIK_SIGN_PASSWORD_FILE:-}" ] && [ -f "$NASLEDNIK_SIGN_PASSWORD_FILE" ] &&
+  [ -r "$NASLEDNIK_SIGN_PASSWORD_FILE" ] ||
+  fail "NASLEDNIK_SIGN_PASSWORD_FILE must name a readable file with the password"
 stamp=()
-if [ -n "${NASLEDNIK_SIGN_TIMESTAMP_URL:-}" ]; then stamp=(-ts "$NASLEDNIK_SIGN_TIMESTAMP_URL"); fi
-out=$(mktemp -d)
+if [ -n "${NASLEDNIK_SIGN_TIMESTAMP_URL:-}" ]; then
+  stamp=(-ts "$NASLEDNIK_SIGN_TIMESTAMP_URL")
+else
+  echo "sign: $name is signed without a time stamp (NASLEDNIK_SIGN_TIMESTAMP_URL is not set):" \
+    "its signature stops validating when the certificate expires" >&2
+fi
+out=$(mktemp -d) || exit 1
 trap 'rm -rf "$out"' EXIT
-signed="$out/$(basename "$file")"
-osslsigncode sign -pkcs12 "$NASLEDNIK_SIGN_PKCS12" -readpass "$NASLEDNIK_SIGN_PASSWORD_FILE" \
-  -h sha256 -n "$description" -i "$url" "${stamp[@]}" -in "$file" -out "$signed" >/dev/null
-mv "$signed" "$file"
-echo "sign: $(basename "$file") signed" >&2
+signed="$out/$name"
+if ! osslsigncode sign -pkcs12 "$NASLEDNIK_SIGN_PKCS12" -readpass "$NASLEDNIK_SIGN_PASSWORD_FILE" \
+  -h sha256 -n "$description" -i "$url" "${stamp[@]}" -in "$file" -out "$signed" >"$out/log" 2>&1; then
+  fail "osslsigncode: $(grep -v '^\s*$' "$out/log" | grep -iv '^Failed$' | head -n 1)"
+fi
+mv "$signed" "$file" || exit 1
+echo "sign: $name signed by $(osslsigncode verify -in "$file" 2>/dev/null |
+  sed -n 's/^[[:space:]]*Subject: *//p' | head -n 1)" >&2

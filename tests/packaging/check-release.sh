@@ -1,0 +1,129 @@
+#!/usr/bin/env bash
+# The release as a school's IT department makes it, from clean clones of this
+# source (its uncommitted changes applied), each with scripts/package:
+# - two unsigned clones give the same five files, byte for byte: the program
+#   file as linked, the Windows Installer package, the zip, the Debian package
+#   and the page;
+# - the README's signing command, relative paths and a throwaway certificate,
+#   signs the program file and the installer, once in a fresh clone and once
+#   in a clone already built unsigned; osslsigncode verifies both, and the
+#   signed program file without its signature is the unsigned one;
+# - removing the certificate gives the unsigned packages again, and a
+#   certificate that cannot be read fails scripts/package with one plain line.
+# The time-stamp service of the README's example is left out: there is no
+# network here.
+#   check-release.sh SOURCE WORK
+set -u
+source=$1 work=$2
+if ! git -C "$source" rev-parse --git-dir >/dev/null 2>&1; then
+  echo "skipped: $source is no git clone, and the release is made from clones"
+  exit 77
+fi
+rm -rf "$work"
+mkdir -p "$work"
+. "$(dirname "$0")/../common/checks.sh"
+
+clone() {
+  git clone -q --no-hardlinks "$source" "$work/$1" || return 1
+  git -C "$source" diff --binary HEAD >"$work/$1.diff" || return 1
+  if [ -s "$work/$1.diff" ]; then git -C "$work/$1" apply --binary "$work/$1.diff" || return 1; fi
+}
+package() { # package CLONE [from FOLDER] [VAR=VALUE...]: scripts/package, logged
+  local name=$1
+  shift
+  local from=$work/$name
+  if [ "${1:-}" = from ]; then from=$2; shift 2; fi
+  (cd "$from" && env "$@" bash "$work/$name/scripts/package") >"$work/$name.log" 2>&1
+}
+files=(windows/bin/naslednik.exe package/naslednik-*.msi package/naslednik-*-windows-x64.zip
+  package/naslednik_*.deb package/naslednik.html)
+one() { ls "$work/$1/build/"$2 2>/dev/null | head -n 1; }
+# Says which file differs and where: the first byte, and for archives the
+# members whose listing differs.
+compare() {
+  local a b status=0
+  for f in "${files[@]}"; do
+    a=$(one "$1" "$f") b=$(one "$2" "$f")
+    if [ -z "$a" ] || [ -z "$b" ]; then
+      echo "        missing: $f in $1 or $2"; status=1; continue
+    fi
+    if ! cmp "$a" "$b" >"$work/cmp.log" 2>&1; then
+      echo "        $(basename "$a") differs: $(cat "$work/cmp.log")"
+      case $a in
+        *.zip) diff <(unzip -lv "$a" | sed 1d) <(unzip -lv "$b" | sed 1d) | head -n 8 | sed 's/^/          /' ;;
+        *.deb) diff <(dpkg-deb -c "$a") <(dpkg-deb -c "$b") | head -n 8 | sed 's/^/          /' ;;
+      esac
+      status=1
+    fi
+  done
+  return "$status"
+}
+signer() { osslsigncode verify -CAfile "$work/certs/cert.pem" -in "$1" 2>&1; }
+signed_by() { signer "$1" | grep -q "Subject: /CN=Naslednik release test" && signer "$1" | grep -q '^Succeeded'; }
+
+# A throwaway certificate in a folder of its own, named as in the README.
+mkdir -p "$work/certs"
+openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=Naslednik release test" \
+  -keyout "$work/certs/key.pem" -out "$work/certs/cert.pem" 2>/dev/null
+echo "throwaway-password" >"$work/certs/school.pass"
+openssl pkcs12 -export -inkey "$work/certs/key.pem" -in "$work/certs/cert.pem" \
+  -out "$work/certs/school.p12" -passout file:"$work/certs/school.pass"
+signing=(NASLEDNIK_SIGN_PKCS12=school.p12 NASLEDNIK_SIGN_PASSWORD_FILE=school.pass)
+
+for name in first second fresh; do
+  check 'clone $name' "a clean clone ($name)"
+done
+# The three at once: they share nothing but the source they were cloned from.
+package first & first=$!
+package second & second=$!
+package fresh from "$work/certs" "${signing[@]}" & fresh=$!
+wait $first
+check '[ $? = 0 ]' "scripts/package in the first clone ($work/first.log)"
+wait $second
+check '[ $? = 0 ]' "scripts/package in the second clone ($work/second.log)"
+wait $fresh
+check '[ $? = 0 ]' "scripts/package with the README's signing command in a fresh clone ($work/fresh.log)"
+
+check 'compare first second' "two clean clones give the same program file, installer, zip, Debian package and page"
+check 'grep -q "naslednik-.*-x64.msi: not signed" "$work/first.log"' "scripts/package says the installer is not signed"
+
+msi() { one "$1" "package/naslednik-*.msi"; }
+zip_exe() {
+  rm -rf "$work/unzipped" && mkdir "$work/unzipped" &&
+    (cd "$work/unzipped" && cmake -E tar xf "$(one "$1" "package/naslednik-*-windows-x64.zip")") &&
+    echo "$work/unzipped/naslednik.exe"
+}
+unsigned_copy() { osslsigncode remove-signature -in "$1" -out "$2" >/dev/null 2>&1; }
+check_signed() { # check_signed CLONE WHERE (check evaluates in a function of its own: no $1)
+  local clone=$1 where=$2
+  local packaged=$work/$clone/build/windows/packaging/windows/naslednik.exe log=$work/$clone.log
+  check 'signed_by "$packaged"' "$where: the packages' program file is signed and verifies"
+  check 'signed_by "$(msi "$clone")"' "$where: the installer is signed and verifies"
+  check 'cmp -s "$(zip_exe "$clone")" "$packaged"' "$where: the zip carries the signed program file"
+  check 'grep -q "naslednik-.*-x64.msi: signed by /CN=Naslednik release test" "$log"' \
+    "$where: scripts/package says who signed the installer"
+  check 'grep -q "without a time stamp" "$log"' \
+    "$where: and that without a time stamp the signature ends with the certificate"
+  rm -f "$work/stripped.exe"
+  check 'unsigned_copy "$packaged" "$work/stripped.exe" && cmp "$work/stripped.exe" "$(one first windows/bin/naslednik.exe)"' \
+    "$where: the signed program file without its signature is the unsigned, reproducible one"
+}
+check_signed fresh "signed in a fresh clone"
+
+# The second clone, built unsigned, now signed; then unsigned again.
+package second from "$work/certs" "${signing[@]}"
+check '[ $? = 0 ]' "the README's signing command in a clone built unsigned ($work/second.log)"
+check_signed second "signed after an unsigned build"
+package second
+check '[ $? = 0 ] && compare first second' "without the certificate the packages are unsigned again, as the first clone's"
+
+# A certificate that cannot be read fails the build, in one plain line, and
+# leaves no installer behind.
+package second NASLEDNIK_SIGN_PKCS12=nowhere.p12 NASLEDNIK_SIGN_PASSWORD_FILE=school.pass
+check '[ $? != 0 ]' "a signing that fails fails scripts/package"
+check 'grep -q "^sign: naslednik.exe is not signed: cannot read the certificate $work/second/nowhere.p12" "$work/second.log"' \
+  "with one plain line ($(grep -m1 '^sign:.*not signed:' "$work/second.log"))"
+check '[ -z "$(msi second)" ]' "and no installer is left in build/package"
+
+[ "$fail" = 0 ] && rm -rf "$work"
+exit "$fail"
