@@ -20,13 +20,21 @@ here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-name="Наследник"
-downgrade="Вече е инсталирана по-нова версия на Наследник."
-same="Тази версия на Наследник вече е инсталирана."
-old_windows="Наследник работи на Windows 7 със Service Pack 1 и по-нови версии."
-
+# The product's names and publisher as the WiX source states them: the
+# product's name (the Product's Name, Cyrillic), its folder (INSTALLDIR, Latin
+# letters) and the Manufacturer.
+name=$(sed -n 's/.*<Product [^>]*Name="\([^"]*\)".*/\1/p' "$wxs" | head -n 1)
+folder=$(sed -n 's/.*<Directory Id="INSTALLDIR" Name="\([^"]*\)".*/\1/p' "$wxs" | head -n 1)
+publisher=$(sed -n 's/.*Manufacturer="\([^"]*\)".*/\1/p' "$wxs" | head -n 1)
 upgrade_code=$(sed -n 's/.*UpgradeCode="\([0-9A-F-]*\)".*/\1/p' "$wxs" | head -n 1)
-[ -n "$upgrade_code" ] || { echo "make-msi: no UpgradeCode in $wxs" >&2; exit 1; }
+for fact in name folder publisher upgrade_code; do
+  [ -n "${!fact}" ] || { echo "make-msi: no $fact in $wxs" >&2; exit 1; }
+done
+# The 8.3 names beside the long ones (ICE03): the first six letters or digits.
+short() { printf '%s~1' "$(printf '%s' "$1" | tr -cd 'A-Za-z0-9' | tr a-z A-Z | cut -c1-6)"; }
+downgrade="Вече е инсталирана по-нова версия на $name."
+same="Тази версия на $name вече е инсталирана."
+old_windows="$name работи на Windows 7 със Service Pack 1 и по-нови версии."
 uuid5() { python3 -c 'import sys, uuid; print(str(uuid.uuid5(uuid.UUID(sys.argv[1]), sys.argv[2])).upper())' "$@"; }
 product_code=$(uuid5 "$upgrade_code" "naslednik $version")
 package_code=$(uuid5 "$upgrade_code" "naslednik $version $(sha256sum <"$program" | cut -d' ' -f1)")
@@ -54,9 +62,12 @@ msibuild() { faketime -f "$stamp" msibuild "$@"; }
 
 export_table() { msiinfo export "$work/package.msi" "$1"; }
 printf '\r\n\r\n1251\t_ForceCodepage\r\n' >"$work/_ForceCodepage.idt"
-export_table Property | sed "s/^ProductName\t.*\r$/ProductName\t$name\r/" >"$work/Property.idt"
+export_table Property |
+  awk -v name="$name" -v publisher="$publisher" 'BEGIN { FS = OFS = "\t" }
+       NR > 3 && $1 == "ProductName" { $2 = name "\r" } NR > 3 && $1 == "Manufacturer" { $2 = publisher "\r" }
+       { print }' >"$work/Property.idt"
 export_table Shortcut |
-  awk -v name="NASLED~1|$name" 'BEGIN { FS = OFS = "\t" }
+  awk -v name="$(short "$folder")|$name" 'BEGIN { FS = OFS = "\t" }
        NR > 3 && $1 == "StartMenuShortcut" { $3 = name; $5 = "[#naslednik.exe]" } { print }' \
   >"$work/Shortcut.idt"
 export_table Upgrade |
@@ -69,13 +80,13 @@ export_table LaunchCondition |
 # it a versioned file (no hash).
 export_table File |
   awk -v version="$file_version" 'BEGIN { FS = OFS = "\t" }
-       NR > 3 && $1 == "naslednik.exe" { $3 = "NASLED~1.EXE|naslednik.exe"; $5 = version; $6 = "0" }
+       NR > 3 && $1 == "naslednik.exe" { $3 = "NASLED~1.EXE|naslednik.exe"; $5 = version; $6 = "1026" }
        NR > 3 && $1 == "NOTICES.txt" { $3 = "THIRD-~1.TXT|THIRD-PARTY-NOTICES.txt" }
        { print }' >"$work/File.idt"
 export_table MsiFileHash | awk 'BEGIN { FS = OFS = "\t" } NR <= 3 || $1 != "naslednik.exe"' \
   >"$work/MsiFileHash.idt"
 export_table Directory |
-  awk 'BEGIN { FS = OFS = "\t" } NR > 3 && $1 == "INSTALLDIR" { $3 = "NASLED~1|Naslednik\r" } { print }' \
+  awk -v name="$(short "$folder")|$folder" 'BEGIN { FS = OFS = "\t" } NR > 3 && $1 == "INSTALLDIR" { $3 = name "\r" } { print }' \
   >"$work/Directory.idt"
 # Where the program is installed, known once the costs are final, for "Apps
 # & features": wixl puts the action at the end, after the product is
@@ -89,6 +100,6 @@ for table in _ForceCodepage Property Shortcut Upgrade LaunchCondition File MsiFi
 done
 # The summary: its language among the product's (1026, Bulgarian), so that
 # the upgrade rules find the installed version, and the package code.
-msibuild "$work/package.msi" -s "Naslednik $version" "$(sed -n 's/.*Manufacturer="\([^"]*\)".*/\1/p' "$wxs" | head -n 1)" \
+msibuild "$work/package.msi" -s "$folder $version" "$publisher" \
   "x64;1026" "{$package_code}"
 mv "$work/package.msi" "$out"

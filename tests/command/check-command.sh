@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The program as a command: --help and --version without a display, unknown
 # options and arguments refused with status 2, a plain one-line error and
-# status 1 when no window can be opened, Qt's own options still taken, and
-# the end of the program when its window is destroyed from outside.
-#   check-command.sh PROGRAM XVFB_RUN XDOTOOL
+# status 1 when no window can be opened, Qt's own options still taken, the
+# window's legacy name right in a locale that is not UTF-8, and the end of the
+# program when its window is destroyed from outside.
+#   check-command.sh PROGRAM XVFB_RUN XDOTOOL XPROP
 set -u
-program=$1 xvfb_run=$2 xdotool=$3
+program=$1 xvfb_run=$2 xdotool=$3 xprop=$4
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 . "$(dirname "$0")/../common/checks.sh"
@@ -54,6 +55,17 @@ mkdir -m 700 "$work/runtime"
 status=$?
 check '[ $status = 1 ] && grep -qx "naslednik: the screen has 8-bit colour; .*" "$work/err" && one_line' \
   "an 8-bit screen: one plain line, status 1 ($(head -c 80 "$work/err"))"
+
+# Started in the POSIX locale (a fresh system's, a container's), the program
+# still names its window in Cyrillic for what reads the legacy WM_NAME (window
+# lists, xdotool): read here in this test's UTF-8 locale.
+"$xvfb_run" -a -s "-screen 0 1024x768x24 -nolisten tcp" bash -c '
+  env -u LANG -u LANGUAGE LC_ALL=C "$1" & pid=$!
+  window=$("$2" search --sync --onlyvisible --pid $pid | head -n 1)
+  "$3" -id "$window" WM_NAME
+  kill $pid' names "$program" "$xdotool" "$xprop" >"$work/names" 2>&1
+check 'grep -q "^WM_NAME([A-Z_]*) = \".*  Биология - раси, наследници\"$" "$work/names"' \
+  "in the POSIX locale the window's legacy name is its Cyrillic title ($(grep -m1 WM_NAME "$work/names" | cut -c1-70))"
 
 # Destroyed from outside, the window takes the program with it.
 "$xvfb_run" -a -s "-screen 0 1024x768x24 -nolisten tcp" bash -c '

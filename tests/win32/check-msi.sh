@@ -7,7 +7,10 @@
 # Runs on an X display (xvfb-run).
 #   check-msi.sh WINE_RUN PREFIXES MSI PROGRAM.exe WXS MAKE_MSI ICON VERSION NAME
 # No pipefail: a check that stops reading early (grep -q) is not a failure.
+# The identity it states comes from the build: NASLEDNIK_PUBLISHER,
+# NASLEDNIK_ABOUT_URL and NASLEDNIK_FOLDER (the folder in Program Files).
 set -u
+publisher=$NASLEDNIK_PUBLISHER about=$NASLEDNIK_ABOUT_URL folder_name=$NASLEDNIK_FOLDER
 wine_run=$1 prefixes=$2 msi=$3 program=$4 wxs=$5 make_msi=$6 icon=$7 version=$8 name=$9
 title="Биология - раси, наследници"
 work=$(mktemp -d)
@@ -38,8 +41,9 @@ check '[ "$(property "$msi" UpgradeCode)" = "{6B1F3C2E-5A4D-4E8B-9C1A-2F7D8E9A0B
 check 'msiinfo suminfo "$msi" | grep -qx "Template: x64;1026"' \
   "the summary names the product's language, 1026 (FindRelatedProducts)"
 check '[ "$(property "$msi" ProductLanguage)" = 1026 ]' "ProductLanguage 1026"
-check '[ "$(property "$msi" Manufacturer)" = www.example.org ]' "the publisher is the site's"
-check '[ "$(property "$msi" ARPURLINFOABOUT)" = https://www.example.org/ ] &&
+check '[ "$(property "$msi" Manufacturer)" = "$publisher" ]' "the publisher is $publisher"
+check 'msiinfo suminfo "$msi" | grep -qxF "Author: $publisher"' "in the summary too"
+check '[ "$(property "$msi" ARPURLINFOABOUT)" = "$about" ] &&
        [ -n "$(property "$msi" ARPHELPLINK)" ] && [ -n "$(property "$msi" ARPCONTACT)" ]' \
   "about and help links and a contact"
 # ICE03: a long name that is no 8.3 name has a short one beside it.
@@ -61,17 +65,17 @@ check '[ -n "$shortcut_component" ] && [ "$shortcut_component" != Program ]' \
 check 'table "$msi" Component | awk -F "\t" -v c="$shortcut_component" '"'"'$1 == c && $4 % 8 >= 4 { k = $6 } END { exit k == "" }'"'"' &&
        table "$msi" Registry | awk -F "\t" -v c="$shortcut_component" '"'"'$6 == c && $2 == 1 { f = 1 } END { exit !f }'"'"'' \
   "ICE43: its key path is a per-user registry value"
-check 'table "$msi" RemoveFile | awk -F "\t" -v c="$shortcut_component" '"'"'$2 == c && $3 == "" { f = 1 } END { exit !f }'"'"'' \
-  "and it removes its folder"
-check 'table "$msi" File | grep -qP "^naslednik.exe\tProgram\t[^\t]*\t\d+\t1\.0\.0\.0\t"' \
-  "the program file carries its version"
+check '! table "$msi" RemoveFile | awk -F "\t" '"'"'$4 == "ProgramMenuFolder" { f = 1 } END { exit !f }'"'"'' \
+  "no row removes the Start menu's own folder"
+check 'table "$msi" File | grep -qP "^naslednik.exe\tProgram\t[^\t]*\t\d+\t1\.0\.0\.0\t1026\t"' \
+  "the program file carries its version and language, as its version record"
 check '! table "$msi" MsiFileHash | grep -q "^naslednik.exe"' "and so no hash"
 check 'table "$msi" LaunchCondition | grep -qF "VersionNT64 = 601 AND ServicePackLevel >= 1)	Наследник работи на Windows 7 със Service Pack 1"' \
   "older than Windows 7 SP1 is refused, in Bulgarian"
 check '[ "$(property "$msi" ALLUSERS)" = 1 ]' "installs per machine"
 check '[ "$(property "$msi" ARPPRODUCTICON)" = naslednik.ico ]' "the entry's icon"
-check 'msiinfo export "$msi" Directory | grep -qP "^INSTALLDIR\tProgramFiles64Folder\tNASLED~1\|Naslednik\r$"' \
-  "into Program Files\\Naslednik"
+check 'msiinfo export "$msi" Directory | grep -qP "^INSTALLDIR\tProgramFiles64Folder\t[A-Z0-9]{1,6}~1\|$folder_name\r$"' \
+  "into Program Files\\$folder_name"
 check 'msiinfo export "$msi" Shortcut |
        grep -qP "^StartMenuShortcut\tProgramMenuFolder\tNASLED~1\|$name\t$shortcut_component\t\[#naslednik.exe\]\t.*\tnaslednik.ico\t\t\tINSTALLDIR\t"' \
   "the Start-menu shortcut $name, its icon and working directory"
@@ -85,8 +89,8 @@ code=$(property "$msi" ProductCode)
 msiexec /i "$msi"
 check '[ $? = 0 ]' "msiexec /i /qn succeeds"
 drive="$prefixes/dpi96/drive_c"
-installed="$drive/Program Files/Naslednik"
-check 'cmp -s "$installed/naslednik.exe" "$program"' "the program is in Program Files\\Naslednik"
+installed="$drive/Program Files/$folder_name"
+check 'cmp -s "$installed/naslednik.exe" "$program"' "the program is in Program Files\\$folder_name"
 check '[ "$(ls "$installed" | tr "\n" " ")" = "LICENSE.txt THIRD-PARTY-NOTICES.txt naslednik.exe " ]' \
   "with the licence and the run-time notices, and nothing else"
 check 'grep -q "winpthreads" "$installed/THIRD-PARTY-NOTICES.txt"' "the notices name winpthreads"
@@ -98,7 +102,7 @@ for shortcut in "$drive/ProgramData/Microsoft/Windows/Start Menu/Programs/$name.
 done
 check '[ -f "$shortcut" ]' "the shortcut is in the Start menu"
 lnk() { { strings -a "$shortcut"; strings -el "$shortcut"; } 2>/dev/null; }
-target='C:\Program Files\Naslednik\naslednik.exe' folder='C:\Program Files\Naslednik\'
+target="C:\\Program Files\\$folder_name\\naslednik.exe" folder="C:\\Program Files\\$folder_name\\"
 check 'lnk | grep -qF "$target"' "it points at the program"
 check 'lnk | grep -qxF "$folder"' "it starts in the program's folder"
 check 'lnk | grep -qF "naslednik.ico"' "it shows the program's icon"
@@ -107,14 +111,14 @@ check 'grep -qF "[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersi
   "an uninstall entry for $code"
 check 'grep -qx "\"DisplayName\"=\"$name\"" "$work/entries"' "named $name in Apps & features"
 check 'grep -qx "\"DisplayVersion\"=\"$version\"" "$work/entries"' "with version $version"
-check 'grep -qx "\"Publisher\"=\"www.example.org\"" "$work/entries"' "and the publisher"
-check 'grep -qiF "\"InstallLocation\"=\"C:\\\\Program Files\\\\Naslednik\\\\\"" "$work/entries"' \
+check 'grep -qxF "\"Publisher\"=\"$publisher\"" "$work/entries"' "and the publisher"
+check 'grep -qiF "\"InstallLocation\"=\"C:\\\\Program Files\\\\$folder_name\\\\\"" "$work/entries"' \
   "and where it is installed"
 check 'wine reg query "$uninstall_key\\$code" /v UninstallString | grep -qiF "MsiExec.exe /X$code"' \
   "and an uninstaller"
 
 # The installed program opens its window.
-bash "$wine_run" "$prefixes" "C:\\Program Files\\Naslednik\\naslednik.exe" &
+bash "$wine_run" "$prefixes" "C:\\Program Files\\$folder_name\\naslednik.exe" &
 started=$!
 check 'timeout 60 xdotool search --sync --onlyvisible --name "$title" >/dev/null' \
   "the installed program shows its window"
@@ -174,10 +178,10 @@ check '[ $? = 0 ]' "$version installs again"
 # IT department keeps) leaves nothing the package installed.
 msiexec /x "$work/same.msi"
 check '[ $? = 0 ]' "msiexec /x /qn by a rebuilt package succeeds"
-check '[ ! -e "$installed" ]' "Program Files\\Naslednik is gone"
+check '[ ! -e "$installed" ]' "Program Files\\$folder_name is gone"
 check '[ ! -e "$shortcut" ]' "the shortcut is gone"
 check '! entries | grep -qF "$code"' "the uninstall entry is gone"
-check '! wine reg query "HKCU\\Software\\Naslednik" >/dev/null 2>&1' "the shortcut's registry value is gone"
+check '! wine reg query "HKCU\\Software\\$folder_name" >/dev/null 2>&1' "the shortcut's registry value is gone"
 
 # An older version, then this one: this one replaces it.
 msiexec /i "$work/older.msi"

@@ -19,12 +19,12 @@ openssl pkcs12 -export -inkey "$work/key.pem" -in "$work/cert.pem" -out "$work/s
 export NASLEDNIK_SIGN_PKCS12="$work/signer.p12" NASLEDNIK_SIGN_PASSWORD_FILE="$work/password"
 
 cp "$program" "$work/naslednik.exe"
-check 'bash "$sign" "$work/naslednik.exe" "Наследник" "https://www.example.org/"' "the program file is signed"
+check 'bash "$sign" "$work/naslednik.exe" "Наследник" "$NASLEDNIK_ABOUT_URL"' "the program file is signed"
 check 'osslsigncode verify -CAfile "$work/cert.pem" -in "$work/naslednik.exe" >"$work/exe.log" 2>&1' \
   "the program file's signature verifies ($(grep -m1 -i "signature verification" "$work/exe.log"))"
 check 'grep -q "Naslednik test signer" "$work/exe.log"' "signed by the given certificate"
 bash "$make_msi" "$wxs" "$work/naslednik.exe" "$icon" "$version" "$work/signed.msi"
-check 'bash "$sign" "$work/signed.msi" "Наследник" "https://www.example.org/"' "the installer is signed"
+check 'bash "$sign" "$work/signed.msi" "Наследник" "$NASLEDNIK_ABOUT_URL"' "the installer is signed"
 check 'osslsigncode verify -CAfile "$work/cert.pem" -in "$work/signed.msi" >"$work/msi.log" 2>&1' \
   "the installer's signature verifies ($(grep -m1 -i "signature verification" "$work/msi.log"))"
 check '! osslsigncode verify -CAfile "$work/cert.pem" -in "$program" >/dev/null 2>&1' \
@@ -33,7 +33,7 @@ check '! osslsigncode verify -CAfile "$work/cert.pem" -in "$program" >/dev/null 
 msiexec() { bash "$wine_run" "$prefixes" msiexec "$1" "Z:${2//\//\\}" /qn; }
 msiexec /i "$work/signed.msi"
 check '[ $? = 0 ]' "the signed installer installs"
-installed="$prefixes/dpi96/drive_c/Program Files/Naslednik/naslednik.exe"
+installed="$prefixes/dpi96/drive_c/Program Files/$NASLEDNIK_FOLDER/naslednik.exe"
 check 'cmp -s "$installed" "$work/naslednik.exe"' "the signed program file is what it installs"
 msiexec /x "$work/signed.msi"
 check '[ $? = 0 ] && [ ! -e "$installed" ]' "and uninstalls"

@@ -24,4 +24,6 @@ check 'iconv -f UTF-8 -t UTF-8 "$readme" >/dev/null' "it is valid UTF-8"
 check 'grep -q "Наследник 1.00" "$readme" && grep -q "Naslednik 1.00" "$readme"' \
   "Bulgarian and English, with the version"
 check 'grep -q "naslednik-$msi_version-x64.msi" "$readme"' "it names the installer"
+check 'grep -q "Windows 7 SP1, 8.1," "$readme" && [ "$(grep -c "^10 и 11 (64-битови)\.\|^10 and 11 (64-bit)\." "$readme")" = 2 ]' \
+  "in both languages it names the Windows versions the installer takes: 7 SP1 to 11"
 exit "$fail"

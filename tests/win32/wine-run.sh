@@ -8,6 +8,9 @@
 # Cyrillic) as Windows has the real font. Xvfb runs no window manager, so Wine
 # draws the windows' frames and captions itself, as Windows does, and does not
 # wait for a window manager that never answers when a window goes.
+# Wine writes nothing outside the prefixes' folder: its HOME (and so the
+# links to the user's folders) is there too, and winemenubuilder, which would
+# put menu entries and icons into ~/.local for what an installer adds, is off.
 set -euo pipefail
 prefixes=$1
 shift
@@ -15,10 +18,12 @@ dpi=${NASLEDNIK_WINE_DPI:-96}
 wine=${NASLEDNIK_WINE:-/usr/lib/wine/wine64}
 wineserver=${NASLEDNIK_WINESERVER:-/usr/lib/wine/wineserver}
 export WINEPREFIX="$prefixes/dpi$dpi" WINEARCH=win64 WINEDEBUG=-all
+export HOME="$prefixes/home" XDG_CONFIG_HOME="$prefixes/home/.config" XDG_DATA_HOME="$prefixes/home/.local/share" \
+  XDG_CACHE_HOME="$prefixes/home/.cache"
 # No Mono or Gecko download prompts: the program needs neither.
-export WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 
-mkdir -p "$prefixes"
+mkdir -p "$prefixes" "$HOME"
 log="$prefixes/dpi$dpi.log"
 # Makes the prefix; true only when it is whole: wineboot done, the settings
 # written and flushed to the registry files.
@@ -54,5 +59,8 @@ status=0
 if [ "$status" -ne 0 ]; then
   echo "wine-run: $* ended with status $status under Wine (prefix $WINEPREFIX)" >&2
 fi
+# Ended, and gone before the next command of the same prefix starts: a
+# command that meets a wineserver still on its way out fails to start.
 "$wineserver" -k 2>/dev/null || true
+"$wineserver" -w 2>/dev/null || true
 exit "$status"

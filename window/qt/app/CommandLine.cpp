@@ -20,11 +20,13 @@ struct Options
     {
         QCoreApplication::setApplicationName(QStringLiteral("naslednik"));
         QCoreApplication::setApplicationVersion(QString::fromLatin1(DisplayVersion));
-        parser.setApplicationDescription(QStringLiteral(
-            "Наследник: a school biology lesson in Bulgarian. Tick the race of the first and of "
-            "the second parent; the program names the term for their child. It takes no "
-            "arguments; the window is all there is. Qt's own options (-platform, -style, "
-            "-display ...) are taken as by any Qt program."));
+        parser.setApplicationDescription(
+            QString::fromUtf8(ProductName) +
+            QStringLiteral(
+                ": a school biology lesson in Bulgarian. Tick the race of the first and of "
+                "the second parent; the program names the term for their child. It takes no "
+                "arguments; the window is all there is. Qt's own options (-platform, -style, "
+                "-display ...) are taken as by any Qt program."));
         // Qt's options are single-dash words (-platform xcb, -style=fusion).
         parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
         parser.addOption(help);

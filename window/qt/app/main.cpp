@@ -3,6 +3,7 @@
 #include "MainForm.h"
 #include "PlatformErrors.h"
 #include "ScreenCheck.h"
+#include "Utf8Encoding.h"
 #include "WaylandBuffers.h"
 #include "WindowGoneFilter.h"
 
@@ -27,6 +28,7 @@ int main(int argc, char *argv[])
     auto errors = std::make_unique<PlatformErrors>();
     QApplication app(argc, argv);
     errors.reset();
+    useUtf8Encoding();
     if (const std::optional<int> status = refuseLeftOverArguments(argc, argv))
         return *status;
     if (const std::optional<int> status = refuseUnusableScreen())

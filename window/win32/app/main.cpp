@@ -1,3 +1,4 @@
+#include "BuildInfo.h"
 #include "MainForm.h"
 
 #include <commctrl.h>
@@ -20,7 +21,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand)
         std::wstring text = L"Прозорецът на програмата не може да бъде създаден.\r\n";
         text += reason ? reason : (L"Код на грешката: " + std::to_wstring(error));
         LocalFree(reason);
-        MessageBoxW(nullptr, text.c_str(), L"Наследник", MB_OK | MB_ICONERROR);
+        MessageBoxW(nullptr, text.c_str(), ProductNameWide, MB_OK | MB_ICONERROR);
         return 1;
     }
     form.show(showCommand);
