@@ -12,6 +12,7 @@ import io
 import json
 import os
 import shutil
+import subprocess
 import sys
 import tempfile
 import time
@@ -25,6 +26,7 @@ from selenium.webdriver.common.actions.action_builder import ActionBuilder
 from selenium.webdriver.common.actions.pointer_input import PointerInput
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
+from selenium.common.exceptions import WebDriverException
 
 PAGE, SCENARIOS, ESSAY = sys.argv[1:4]
 GROUPS = sys.argv[4:] or ["scenarios", "viewports", "accessibility", "offline"]
@@ -69,9 +71,24 @@ def browser(width=922, height=690, scale=1):
     if hasattr(os, "geteuid") and os.geteuid() == 0:
         options.add_argument("--no-sandbox")
     options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
-    driver = webdriver.Chrome(service=Service(shutil.which("chromedriver") or
-                                              "/usr/bin/chromedriver"), options=options)
-    return driver
+    try:
+        return webdriver.Chrome(service=Service(shutil.which("chromedriver") or
+                                                "/usr/bin/chromedriver"), options=options)
+    except WebDriverException as error:
+        sys.exit("Chromium did not start (%s); Chromium itself says:\n%s"
+                 % (error.msg.splitlines()[0] if error.msg else error, chromium_says(options)))
+
+
+def chromium_says(options):
+    """What Chromium prints when it is started by hand with the same flags:
+    WebDriver reports only that no session was made (a missing sandbox, say)."""
+    try:
+        run = subprocess.run([options.binary_location, *options.arguments, "--dump-dom",
+                              "about:blank"], capture_output=True, text=True, timeout=60)
+        lines = [line for line in run.stderr.splitlines() if line.strip()]
+        return "\n".join(lines[-8:]) or "nothing (status %d)" % run.returncode
+    except (OSError, subprocess.TimeoutExpired) as error:
+        return str(error)
 
 
 def open_page(driver):
