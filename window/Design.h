@@ -139,4 +139,9 @@ inline constexpr char16_t Guide[] =
     u"Отбележете расата на първия родител, после на втория. Отговорът се появява в полето "
     u"„Резултат“. Бутонът „Чисти“ започва нов избор.";
 
+// What the page says of itself to a school's site and a search engine.
+inline constexpr char16_t PageDescription[] =
+    u"Урок по биология за човешките раси: ученикът отбелязва расата на двамата родители, а "
+    u"програмата назовава термина за детето им (мулат, метис, самбо).";
+
 } // namespace design

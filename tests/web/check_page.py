@@ -365,6 +365,38 @@ def accessibility(driver):
     check(not any(value(n, "role") in ("status", "alert") or
                   any(p["name"] == "live" for p in n.get("properties", [])) for n in nodes),
           "no live region: the verdict is read once, at the caret")
+    check(driver.execute_script(
+        "const m = document.querySelector('meta[name=description]');"
+        "return m ? m.content : ''").startswith("Урок по биология"),
+          "the page describes itself to a school's site and a search engine (meta description)")
+    focus_ring(driver)
+
+
+def focus_ring(driver):
+    """Чисти reached by Tab shows its dotted ring inside the button, as the
+    desktop windows draw it: dark dots in a band just inside its left edge
+    (clear of the caption), none in a band just outside it."""
+    open_page(driver)
+    button = driver.find_element(By.ID, "Command1_0")
+    for _ in range(8):
+        if driver.execute_script("return document.activeElement.id") == "Command1_0":
+            break
+        ActionChains(driver).send_keys(Keys.TAB).perform()
+    check(driver.execute_script("return document.activeElement.id") == "Command1_0",
+          "Tab reaches Чисти")
+    image = screenshot(driver)
+    ratio = image.width / driver.execute_script("return window.innerWidth")
+    u = scale_of(driver) * ratio
+    rect = {k: v * ratio for k, v in button.rect.items()}
+
+    def dark(x0, x1):
+        return sum(1 for x in range(int(x0), int(x1)) for y in range(int(rect["y"] + 3 * u),
+                                                                     int(rect["y"] + rect["height"] - 3 * u))
+                   if sum(image.getpixel((x, y))) < 200)
+    inside, outside = dark(rect["x"] + 3 * u, rect["x"] + 7 * u), dark(rect["x"] - 4 * u, rect["x"])
+    check(inside > 0 and outside == 0,
+          "Чисти's focus ring is inside the button (%d dark pixels inside, %d outside)"
+          % (inside, outside))
 
 
 def offline(driver):

@@ -147,7 +147,9 @@ int main(int argc, char *argv[])
         << "#Command1_0{background:" << hex(design::ClearButtonColour) << ";border:" << u(2)
         << " outset " << hex(design::ClearButtonColour) << ";padding:0}\n"
         << "#Command1_0:active{border-style:inset}\n"
-        << "#Command1_0:focus-visible{outline:" << u(1) << " dotted #000;outline-offset:-" << u(5)
+        // Inside the button, as the desktops draw it: the minus goes inside
+        // calc(), where a negative length is valid CSS.
+        << "#Command1_0:focus-visible{outline:" << u(1) << " dotted #000;outline-offset:" << u(-5)
         << "}\n"
         << "textarea.c{resize:none;overflow-y:scroll;overflow-x:hidden;padding:" << u(2)
         << ";background:#fff;border:" << u(2) << " inset #fff;white-space:pre-wrap}\n";
@@ -156,6 +158,8 @@ int main(int argc, char *argv[])
     std::ostringstream page;
     page << "<!DOCTYPE html>\n<html lang=\"bg\">\n<head>\n<meta charset=\"utf-8\">\n"
          << "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+         << "<meta name=\"description\" content=\"" << escaped(utf8(design::PageDescription))
+         << "\">\n"
          << "<title>" << escaped(utf8(title)) << "</title>\n"
          << "<link rel=\"icon\" type=\"image/png\" href=\"" << favicon << "\">\n"
          << "<style>\n"
