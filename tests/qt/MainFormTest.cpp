@@ -466,12 +466,17 @@ private slots:
         QCOMPARE(form.selection().ClickCount(), 2);
         s.verifyBoxes(false, {});
         QCOMPARE(resultText(s.form), transcript(1, 1));
+        QCOMPARE(s.text(0)->toPlainText(),
+                 transcript(1, 1).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 
         QCOMPARE(QString::fromStdU16String(form.RaceBoxCaption(3)), Captions[3]);
-        // The result area gives back exactly what was set, every CR LF kept.
+        // The result area gives back exactly what was set, every CR LF kept,
+        // and the text box itself shows it (Qt keeps a line end as LF).
         for (const char16_t *text : {u"a\r\nb", u"\r\n\r\nc\r\n", u"", u"one line"}) {
             form.SetResultText(text);
             QCOMPARE(form.ResultText(), std::u16string(text));
+            QCOMPARE(s.text(0)->toPlainText(), QString::fromStdU16String(text).replace(
+                                                   QStringLiteral("\r\n"), QStringLiteral("\n")));
         }
     }
 

@@ -701,12 +701,15 @@ TEST_CASE("the window operations behave as the logic needs")
     form.UncheckRaceBox(1);
     CHECK(form.selection().ClickCount() == 2);
     CHECK(utf8(form.ResultText()) == transcript(1, 1));
+    CHECK(utf8(windowText(s.form.textBox(0))) == transcript(1, 1));
 
     CHECK(utf8(form.RaceBoxCaption(3)) == scenarios::captions()[3]);
-    // The result area gives back exactly what was set, every CR LF kept.
+    // The result area gives back exactly what was set, every CR LF kept, and
+    // the edit control itself shows it: an EDIT control keeps CR LF as it is.
     for (const char16_t *text : {u"a\r\nb", u"\r\n\r\nc\r\n", u"", u"one line"}) {
         form.SetResultText(text);
         CHECK(utf8(form.ResultText()) == utf8(text));
+        CHECK(utf8(windowText(s.form.textBox(0))) == utf8(text));
     }
 }
 

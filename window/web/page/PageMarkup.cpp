@@ -174,7 +174,7 @@ int main(int argc, char *argv[])
         case design::Control::Text1_1: {
             const std::size_t i = c == design::Control::Text1_0 ? 0 : 1;
             page << "<textarea id=\"" << name << "\" class=\"c\" style=\"" << at
-                 << "\" readonly aria-label=\"" << utf8(design::TextNames[i]) << "\""
+                 << "\" readonly aria-label=\"" << escaped(utf8(design::TextNames[i])) << "\""
                  << (i == 1 && !design::SayingShown ? " hidden" : "") << ">"
                  << escaped(i == 0 ? essay : saying) << "</textarea>\n";
             break;
