@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
 #include <QProcess>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -59,6 +60,20 @@ class WaylandTest : public QObject
         return image.convertToFormat(QImage::Format_RGB32);
     }
 
+    // Where the caret blinks at the start of the essay, in the client area:
+    // either shot may have caught it lit.
+    static constexpr QRect Caret{8, 176, 12, 24};
+
+    // Two screens alike but for the caret.
+    static bool alikeButCaret(QImage a, QImage b, QPoint origin)
+    {
+        if (a.size() != b.size())
+            return false;
+        QPainter(&a).fillRect(Caret.translated(origin), Qt::black);
+        QPainter(&b).fillRect(Caret.translated(origin), Qt::black);
+        return a == b;
+    }
+
     // Starts the program on one platform, waits for its window to be drawn
     // and settled, and gives back the screen, where the client area is, and
     // the libraries the program had mapped.
@@ -78,11 +93,14 @@ class WaylandTest : public QObject
         QTRY_VERIFY_WITH_TIMEOUT((shown.shot = screenshot(),
                                   shown.origin = clientOrigin(shown.shot), shown.origin.x() >= 0),
                                  20000);
-        // Settled: two screenshots a tenth of a second apart alike (a late
-        // paint, the caret's first blink), within ten seconds.
+        // Settled: two screenshots a tenth of a second apart alike but for
+        // the blinking caret (a late paint), within ten seconds. Under load a
+        // screenshot can take longer than the caret's half period, and then
+        // no two whole screens are ever alike.
         QImage previous;
         QTRY_VERIFY2_WITH_TIMEOUT((previous = shown.shot, QTest::qWait(100),
-                                   shown.shot = screenshot(), shown.shot == previous),
+                                   shown.shot = screenshot(),
+                                   alikeButCaret(shown.shot, previous, shown.origin)),
                                   "the window's frame did not settle", 10000);
         QFile maps(QStringLiteral("/proc/%1/maps").arg(program.processId()));
         QVERIFY(maps.open(QIODevice::ReadOnly));
@@ -156,9 +174,8 @@ private slots:
         for (const char *library : {"libEGL_mesa", "libGLX_mesa", "_dri.so", "libgallium"})
             QVERIFY2(!mapped.contains(library), library);
 
-        // Pixel for pixel, but for the blinking caret at the start of the
-        // essay, which either shot may have caught lit.
-        const QRect caret(8, 176, 12, 24);
+        // Pixel for pixel, but for the blinking caret.
+        const QRect caret = Caret;
         int different = 0;
         QPoint first(-1, -1);
         for (int y = 0; y < 345; ++y)

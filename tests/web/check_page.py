@@ -212,6 +212,7 @@ def scenarios(driver):
                 key(driver, step["key"])
             elif not verify(driver, step["expect"], where):
                 break
+    press_and_drag(driver)
     # A tap anywhere on a green box ticks it; a tap on a locked box does nothing.
     open_page(driver)
     tap(driver, "Check1_0", 200, 20)
@@ -222,6 +223,39 @@ def scenarios(driver):
     check(s["checked"] == [True, False, True, False] and s["enabled"] == [False] * 4 and
           s["result"].endswith("Детето е мулат!\r\n"),
           "a second tap locks the boxes; a tap on a locked box changes nothing")
+
+
+def press_and_drag(driver):
+    """The mouse as on the desktops: a press on a box's caption that moves a
+    little before the release ticks the box and selects no letter; a drag
+    from a box to elsewhere ticks nothing and leaves the focus on the pressed
+    box, where Space ticks it."""
+    open_page(driver)
+    u = scale_of(driver)
+    label = target(driver, "Check1_0")
+    press = ActionChains(driver).move_to_element_with_offset(
+        label, int(60 * u - label.size["width"] / 2), int(12 * u - label.size["height"] / 2))
+    press.click_and_hold()
+    for _ in range(4):
+        press.move_by_offset(2, 0)
+    press.release().perform()
+    s = state(driver)
+    check(s["checked"] == [True, False, False, False] and s["focus"] == "Check1_0" and
+          driver.execute_script("return String(window.getSelection())") == "",
+          "a press on the first caption that moves 8 px ticks the box, focuses it, selects "
+          "nothing (%s, focus %s)" % (s["checked"], s["focus"]))
+    label = target(driver, "Check1_2")
+    drag = ActionChains(driver).move_to_element_with_offset(
+        label, int(60 * u - label.size["width"] / 2), 0).click_and_hold()
+    drag.move_by_offset(0, int(-50 * u)).move_by_offset(int(250 * u), 0).release().perform()
+    s = state(driver)
+    check(s["checked"] == [True, False, False, False] and s["focus"] == "Check1_2",
+          "a drag from the third box to the background ticks nothing and leaves the focus on "
+          "it (%s, focus %s)" % (s["checked"], s["focus"]))
+    key(driver, "Space")
+    s = state(driver)
+    check(s["checked"] == [True, False, True, False] and s["enabled"] == [False] * 4,
+          "then Space ticks it: the lock (%s)" % s["checked"])
 
 
 def contrast(a, b):

@@ -194,4 +194,7 @@ check 'grep -qx "\"DisplayVersion\"=\"$version\"" "$work/entries"' "and it is ve
 msiexec /x "$msi"
 check '[ ! -e "$installed" ] && ! entries | grep -qx "\"DisplayName\"=\"$name\""' \
   "and its uninstall leaves nothing"
+# A passed run leaves no Wine prefix behind (about 700 MB); a failed one keeps
+# it to look into.
+[ "$fail" = 0 ] && rm -rf "$prefixes"
 exit "$fail"

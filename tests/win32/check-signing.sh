@@ -37,4 +37,7 @@ installed="$prefixes/dpi96/drive_c/Program Files/$NASLEDNIK_FOLDER/naslednik.exe
 check 'cmp -s "$installed" "$work/naslednik.exe"' "the signed program file is what it installs"
 msiexec /x "$work/signed.msi"
 check '[ $? = 0 ] && [ ! -e "$installed" ]' "and uninstalls"
+# A passed run leaves no Wine prefix behind (about 700 MB); a failed one keeps
+# it to look into.
+[ "$fail" = 0 ] && rm -rf "$prefixes"
 exit "$fail"

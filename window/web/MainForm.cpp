@@ -72,13 +72,21 @@ void MainForm::mouseDown(val event)
 {
     // In a window a click on a greyed box, the label or the background leaves
     // the focus where it is; a browser would take it to the page. A press on
-    // a control that takes the focus goes on as usual.
+    // a box takes the focus to the box at once, as a window's check box does:
+    // the browser would leave it on the page until the release, so a drag
+    // from the box left the focus nowhere, and a press that moved a little
+    // selected the caption's letters and ticked nothing. A press on the other
+    // controls that take the focus goes on as usual.
     const val target = event["target"];
     const val box = target.call<val>("closest", std::string("label"));
-    const bool takesFocus =
-        box.isNull() ? !target.call<val>("closest", std::string("textarea, button")).isNull()
-                     : !box.call<val>("querySelector", std::string("input"))["disabled"].as<bool>();
-    if (!takesFocus)
+    if (!box.isNull()) {
+        event.call<void>("preventDefault");
+        const val input = box.call<val>("querySelector", std::string("input"));
+        if (!input["disabled"].as<bool>())
+            input.call<void>("focus");
+        return;
+    }
+    if (target.call<val>("closest", std::string("textarea, button")).isNull())
         event.call<void>("preventDefault");
 }
 
