@@ -29,7 +29,7 @@ from selenium.webdriver.common.keys import Keys
 from selenium.common.exceptions import WebDriverException
 
 PAGE, SCENARIOS, ESSAY = sys.argv[1:4]
-GROUPS = sys.argv[4:] or ["scenarios", "viewports", "accessibility", "offline"]
+GROUPS = sys.argv[4:] or ["scenarios", "viewports", "accessibility", "offline", "touch"]
 URL = "file://" + os.path.abspath(PAGE)
 DESIGN_WIDTH, DESIGN_HEIGHT = 461, 345
 TABLE = json.load(open(SCENARIOS, encoding="utf-8"))
@@ -258,6 +258,71 @@ def press_and_drag(driver):
           "then Space ticks it: the lock (%s)" % s["checked"])
 
 
+def tap_at(driver, x, y):
+    finger = PointerInput(interaction.POINTER_TOUCH, "finger")
+    actions = ActionBuilder(driver, mouse=finger)
+    actions.pointer_action.move_to_location(x, y)
+    actions.pointer_action.pointer_down().pointer_up()
+    actions.perform()
+
+
+BOX_RECTS = """return [0, 1, 2, 3].map(i => {
+    const r = document.getElementById('Check1_' + i).parentElement.getBoundingClientRect();
+    return [r.left, r.top, r.right, r.bottom]; })"""
+
+
+def touch(_):
+    """Taps on a grid over the boxes, at a phone's size and at a wide, low
+    window: a tap inside a green rectangle ticks that box, a tap outside all
+    of them none (the browser's own tap adjustment moved taps near an edge to
+    the neighbouring box). Points within a pixel of an edge are left out: the
+    browser lays the edge out on a fraction of a pixel. Then, locked, taps on
+    the fourth box and on the background above the result area move neither
+    the focus nor the caret."""
+    for width, height in ((360, 640), (1079, 425)):
+        driver = browser(width, height)
+        try:
+            open_page(driver)
+            rects = driver.execute_script(BOX_RECTS)
+            wrong, taps = [], 0
+            xs = (int(rects[0][0]) + 3, int((rects[0][0] + rects[0][2]) / 2))
+            for x in xs:
+                for y in range(int(rects[0][1]) - 6, int(rects[3][3]) + 6, 4):
+                    if any(abs(y - r[1]) < 1 or abs(y - r[3]) < 1 for r in rects):
+                        continue
+                    want = [r[0] <= x < r[2] and r[1] <= y < r[3] for r in rects]
+                    tap_at(driver, x, y)
+                    taps += 1
+                    got = state(driver)["checked"]
+                    if got != want:
+                        wrong.append((x, y, got.index(True) if True in got else None))
+                    if True in got:
+                        click(driver, "Command1_0")
+            check(not wrong, "at %dx%d, %d taps on a grid over the boxes each tick the box they "
+                  "are in, or none: %s" % (width, height, taps, wrong[:6]))
+            open_page(driver)
+            click(driver, "Check1_0")
+            click(driver, "Check1_2")
+            before = state(driver)
+            area = driver.execute_script(
+                "return document.getElementById('Text1_0').getBoundingClientRect().top")
+            moved = []
+            for x in xs:
+                for y in list(range(int(rects[3][1]) + 2, int(rects[3][3]) - 1, 4)) + \
+                        list(range(int(rects[3][3]) + 2, int(area) - 1, 3)):
+                    tap_at(driver, x, y)
+                    s = state(driver)
+                    if (s["focus"], s["start"], s["checked"]) != (
+                            before["focus"], before["start"], before["checked"]):
+                        moved.append((x, y, s["focus"], s["start"]))
+            check(not moved, "at %dx%d, locked: taps on the fourth box and above the result area "
+                  "leave the focus and the caret where they were: %s" % (width, height, moved[:6]))
+        except Exception as error:
+            check(False, "touch at %dx%d: %s: %s" % (width, height, type(error).__name__, error))
+        finally:
+            driver.quit()
+
+
 def contrast(a, b):
     def lum(c):
         def ch(v):
@@ -460,8 +525,8 @@ def offline(driver):
 def main():
     for group in GROUPS:
         print("== " + group, flush=True)
-        if group == "viewports":
-            viewports(None)
+        if group in ("viewports", "touch"):
+            {"viewports": viewports, "touch": touch}[group](None)
             continue
         driver = browser()
         try:

@@ -41,6 +41,10 @@ MainForm::MainForm()
                           val::module_property("keyDown"));
     m_document.call<void>("addEventListener", std::string("mousedown"),
                           val::module_property("mouseDown"));
+    m_document.call<void>("addEventListener", std::string("touchstart"),
+                          val::module_property("touchStart"));
+    m_document.call<void>("addEventListener", std::string("touchend"),
+                          val::module_property("touchEnd"));
     m_core.load(texts::essay());
     Text1[0]["parentElement"]["classList"].call<void>("remove", std::string("loading"));
     // From here a click is handled (the benchmark reads this mark).
@@ -88,6 +92,41 @@ void MainForm::mouseDown(val event)
     }
     if (target.call<val>("closest", std::string("textarea, button")).isNull())
         event.call<void>("preventDefault");
+}
+
+void MainForm::touchStart(val event)
+{
+    const val touch = event["changedTouches"][0];
+    m_touchX = touch["clientX"].as<double>();
+    m_touchY = touch["clientY"].as<double>();
+}
+
+void MainForm::touchEnd(val event)
+{
+    // A browser moves a tap to the control it finds under the finger's
+    // breadth: a tap near a box's edge ticked the neighbouring box, one on
+    // the background between the boxes or above the result area ticked a box
+    // or took the focus and the caret. A tap goes where the finger was, as a
+    // click goes where the pointer is. A finger that moved is no tap; the
+    // result area keeps the browser's own taps (the caret, selection).
+    const val touches = event["changedTouches"];
+    if (touches["length"].as<int>() != 1 || !event["cancelable"].as<bool>())
+        return;
+    const double x = touches[0]["clientX"].as<double>(), y = touches[0]["clientY"].as<double>();
+    if ((x - m_touchX) * (x - m_touchX) + (y - m_touchY) * (y - m_touchY) > 10.0 * 10.0)
+        return;
+    const val at = m_document.call<val>("elementFromPoint", x, y);
+    if (at.isNull() || !at.call<val>("closest", std::string("textarea")).isNull())
+        return;
+    // No adjusted click and no mouse events: what the tap does is done here.
+    event.call<void>("preventDefault");
+    const val box = at.call<val>("closest", std::string("label"));
+    val control = box.isNull() ? at.call<val>("closest", std::string("button"))
+                               : box.call<val>("querySelector", std::string("input"));
+    if (control.isNull() || control["disabled"].as<bool>())
+        return;
+    control.call<void>("focus");
+    control.call<void>("click");
 }
 
 void MainForm::setRaceBoxEnabled(RaceIndex i, bool enabled)

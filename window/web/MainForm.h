@@ -25,6 +25,9 @@ public:
     void keyDown(emscripten::val event);
     // A press of the mouse or a finger anywhere in the window.
     void mouseDown(emscripten::val event);
+    // A finger put down and lifted: a tap goes where the finger was.
+    void touchStart(emscripten::val event);
+    void touchEnd(emscripten::val event);
 
 private:
     void setRaceBoxEnabled(RaceIndex i, bool enabled) override;
@@ -43,6 +46,8 @@ private:
     // The controls that can take the focus, in tab order.
     std::vector<emscripten::val> m_tabStops;
     std::u16string m_shown;
+    // Where the last finger went down, in CSS pixels.
+    double m_touchX = 0, m_touchY = 0;
 
     WindowCore m_core{*this};
 };

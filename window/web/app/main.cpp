@@ -31,6 +31,16 @@ void mouseDown(emscripten::val event)
     form->mouseDown(event);
 }
 
+void touchStart(emscripten::val event)
+{
+    form->touchStart(event);
+}
+
+void touchEnd(emscripten::val event)
+{
+    form->touchEnd(event);
+}
+
 // What a test reads back: the result area's text exactly as set.
 std::u16string resultText()
 {
@@ -50,6 +60,8 @@ EMSCRIPTEN_BINDINGS(naslednik)
     emscripten::function("clearPressed", &clearPressed);
     emscripten::function("keyDown", &keyDown);
     emscripten::function("mouseDown", &mouseDown);
+    emscripten::function("touchStart", &touchStart);
+    emscripten::function("touchEnd", &touchEnd);
     emscripten::function("resultText", &resultText);
     emscripten::function("clickCount", &clickCount);
 }
