@@ -29,7 +29,7 @@ def on_event(event):
     try:
         acc = event.source
         events.append((event.type, acc.name, acc.getRoleName(), line_at_caret(acc),
-                       str(event.any_data or "")))
+                       str(event.any_data or ""), acc.description))
     except Exception:  # the object may be gone already
         pass
 

@@ -442,6 +442,9 @@ def accessibility(driver):
           "the label's text")
     check(sum(1 for n in nodes if value(n, "role") == "textbox" and
               value(n, "name") == "Резултат") == 1, "one text box named Резултат; the saying hidden")
+    area = [n for n in nodes if value(n, "name") == "Резултат"]
+    check(area and value(area[0], "description") == guide,
+          "at opening the result area, which has the focus, carries the description")
     # The second pick: the focus on the result area, the verdict its value.
     click(driver, "Check1_0")
     click(driver, "Check1_3")
@@ -453,6 +456,9 @@ def accessibility(driver):
           value(focused[0], "role") == "textbox", "after the lock the focus is on Резултат")
     check(focused and (value(focused[0], "value") or "").endswith("Детето е метис!\n"),
           "its value ends with the verdict")
+    check(focused and not value(focused[0], "description"),
+          "and no description to read again: %r" % (value(focused[0], "description")
+                                                     if focused else None))
     boxes = [n for n in nodes if value(n, "role") == "checkbox"]
     disabled = [any(p["name"] == "disabled" and p["value"]["value"] for p in n.get("properties", []))
                 for n in boxes]

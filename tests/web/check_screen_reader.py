@@ -42,6 +42,11 @@ try:
     subprocess.run([XDOTOOL, "windowfocus", "--sync", window], check=True, timeout=30)
     check(wait_for(lambda: focus_events() and focus_events()[-1][1] == "Резултат"),
           "once loaded the result area has the focus: %s" % focus_events()[-1:])
+    guide = ("Отбележете расата на първия родител, после на втория. Отговорът се появява в "
+             "полето „Резултат“. Бутонът „Чисти“ започва нов избор.")
+    check(focus_events() and focus_events()[-1][5] == guide,
+          "and the reader is given the instructions there, once: %r"
+          % (focus_events()[-1][5] if focus_events() else None,))
 
     # Tab to the first box, tick it; Tab to the third, tick it: the lock.
     events.clear()
@@ -59,6 +64,8 @@ try:
     # Read once: one focus event for the result area, and no announcement or
     # live-region text that would have the reader say the verdict again.
     check(sum(1 for e in focus if e[1] == "Резултат") == 1, "one focus event on the result area")
+    check(focus and not focus[-1][5], "without the instructions again: %r"
+          % (focus[-1][5] if focus else None,))
     spoken = [e for e in events if e[0].startswith("object:announcement") or
               (e[0].startswith("object:text-changed") and e[1] != "Резултат" and
                verdict in e[4])]

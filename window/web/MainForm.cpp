@@ -45,6 +45,10 @@ MainForm::MainForm()
                           val::module_property("touchStart"));
     m_document.call<void>("addEventListener", std::string("touchend"),
                           val::module_property("touchEnd"));
+    val once = val::object();
+    once.set("once", true);
+    Text1[0].call<void>("addEventListener", std::string("blur"),
+                        val::module_property("resultAreaLeft"), once);
     m_core.load(texts::essay());
     Text1[0]["parentElement"]["classList"].call<void>("remove", std::string("loading"));
     // From here a click is handled (the benchmark reads this mark).
@@ -92,6 +96,11 @@ void MainForm::mouseDown(val event)
     }
     if (target.call<val>("closest", std::string("textarea, button")).isNull())
         event.call<void>("preventDefault");
+}
+
+void MainForm::resultAreaLeft()
+{
+    Text1[0].call<void>("removeAttribute", std::string("aria-describedby"));
 }
 
 void MainForm::touchStart(val event)

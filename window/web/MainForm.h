@@ -25,6 +25,9 @@ public:
     void keyDown(emscripten::val event);
     // A press of the mouse or a finger anywhere in the window.
     void mouseDown(emscripten::val event);
+    // The focus left the result area for the first time: the instructions
+    // it carried at opening have been read.
+    void resultAreaLeft();
     // A finger put down and lifted: a tap goes where the finger was.
     void touchStart(emscripten::val event);
     void touchEnd(emscripten::val event);

@@ -31,6 +31,11 @@ void mouseDown(emscripten::val event)
     form->mouseDown(event);
 }
 
+void resultAreaLeft(emscripten::val)
+{
+    form->resultAreaLeft();
+}
+
 void touchStart(emscripten::val event)
 {
     form->touchStart(event);
@@ -60,6 +65,7 @@ EMSCRIPTEN_BINDINGS(naslednik)
     emscripten::function("clearPressed", &clearPressed);
     emscripten::function("keyDown", &keyDown);
     emscripten::function("mouseDown", &mouseDown);
+    emscripten::function("resultAreaLeft", &resultAreaLeft);
     emscripten::function("touchStart", &touchStart);
     emscripten::function("touchEnd", &touchEnd);
     emscripten::function("resultText", &resultText);

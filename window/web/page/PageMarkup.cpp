@@ -174,7 +174,13 @@ int main(int argc, char *argv[])
         case design::Control::Text1_1: {
             const std::size_t i = c == design::Control::Text1_0 ? 0 : 1;
             page << "<textarea id=\"" << name << "\" class=\"c\" style=\"" << at
-                 << "\" readonly aria-label=\"" << escaped(utf8(design::TextNames[i])) << "\""
+                 << "\" readonly aria-label=\"" << escaped(utf8(design::TextNames[i]))
+                 << "\""
+                 // The page opens on the result area: a screen reader says
+                 // what to do once, there, as a window's description is read
+                 // after its title (the code takes it off when the focus
+                 // first leaves, so the lock and Чисти do not repeat it).
+                 << (i == 0 ? " aria-describedby=\"Guide\"" : "")
                  << (i == 1 && !design::SayingShown ? " hidden" : "") << ">"
                  << escaped(i == 0 ? essay : saying) << "</textarea>\n";
             break;
