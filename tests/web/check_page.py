@@ -138,12 +138,17 @@ def click(driver, name, at=None):
 
 
 def tap(driver, name, x, y):
-    element = target(driver, name)
+    """A tap at design pixel (x, y) of the control."""
+    rect = target(driver, name).rect
     u = scale_of(driver)
-    rect = element.rect
+    tap_at(driver, int(rect["x"] + x * u), int(rect["y"] + y * u))
+
+
+def tap_at(driver, x, y):
+    """A finger put down and lifted at (x, y), in CSS pixels of the viewport."""
     finger = PointerInput(interaction.POINTER_TOUCH, "finger")
     actions = ActionBuilder(driver, mouse=finger)
-    actions.pointer_action.move_to_location(int(rect["x"] + x * u), int(rect["y"] + y * u))
+    actions.pointer_action.move_to_location(x, y)
     actions.pointer_action.pointer_down().pointer_up()
     actions.perform()
 
@@ -256,14 +261,6 @@ def press_and_drag(driver):
     s = state(driver)
     check(s["checked"] == [True, False, True, False] and s["enabled"] == [False] * 4,
           "then Space ticks it: the lock (%s)" % s["checked"])
-
-
-def tap_at(driver, x, y):
-    finger = PointerInput(interaction.POINTER_TOUCH, "finger")
-    actions = ActionBuilder(driver, mouse=finger)
-    actions.pointer_action.move_to_location(x, y)
-    actions.pointer_action.pointer_down().pointer_up()
-    actions.perform()
 
 
 BOX_RECTS = """return [0, 1, 2, 3].map(i => {
