@@ -1,40 +1,32 @@
-"""The page in headless Chromium, through WebDriver with real pointer, touch and
-key input: the shared scenarios of tests/common/scenarios.json, the page at
-several viewports and device scales, the locked boxes' contrast, the
-accessibility tree, and the page opened from file:// with the network off.
+"""The page in the three browser engines that students have (Chromium, Firefox
+ESR, WebKitGTK; engines.py), with real pointer, touch and key input: the
+shared scenarios of tests/common/scenarios.json, the page at several viewports
+and device scales, every caption inside its box at every width, the locked
+boxes' contrast, accessibility (axe-core in every engine, Chromium's
+accessibility tree), and the page opened from file:// with nothing fetched.
 
-    check_page.py PAGE.html SCENARIOS.json ESSAY.txt [GROUP]
+    check_page.py ENGINE PAGE.html SCENARIOS.json ESSAY.txt [GROUP...]
 
-GROUP is one of scenarios, viewports, accessibility, offline (all when left
-out). Every failure is named; the exit status is 1 when any check failed."""
+ENGINE is chromium, firefox or webkit; GROUP is one of scenarios, touch,
+viewports, captions, accessibility, offline (all when left out). Every
+failure is named; the exit status is 1 when any check failed."""
 
-import io
 import json
 import os
-import shutil
-import subprocess
 import sys
-import tempfile
 import time
 
-from PIL import Image
-from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
-from selenium.webdriver.common.action_chains import ActionChains
-from selenium.webdriver.common.actions import interaction
-from selenium.webdriver.common.actions.action_builder import ActionBuilder
-from selenium.webdriver.common.actions.pointer_input import PointerInput
-from selenium.webdriver.common.by import By
-from selenium.webdriver.common.keys import Keys
-from selenium.common.exceptions import WebDriverException
+from engines import EngineError, launch
 
-PAGE, SCENARIOS, ESSAY = sys.argv[1:4]
-GROUPS = sys.argv[4:] or ["scenarios", "viewports", "accessibility", "offline", "touch"]
+ENGINE, PAGE, SCENARIOS, ESSAY = sys.argv[1:5]
+GROUPS = sys.argv[5:] or ["scenarios", "touch", "viewports", "captions", "accessibility",
+                          "offline"]
 URL = "file://" + os.path.abspath(PAGE)
 DESIGN_WIDTH, DESIGN_HEIGHT = 461, 345
 TABLE = json.load(open(SCENARIOS, encoding="utf-8"))
 with open(ESSAY, encoding="utf-8", newline="") as f:
     ESSAY_TEXT = f.read()
+AXE = os.path.join(os.environ.get("NASLEDNIK_NODE_MODULES", ""), "axe-core", "axe.min.js")
 
 failures = []
 
@@ -44,6 +36,10 @@ def check(ok, what):
     if not ok:
         failures.append(what)
     return ok
+
+
+def note(what):
+    print("note    " + what, flush=True)
 
 
 def wait_for(condition, what, seconds=10):
@@ -57,43 +53,13 @@ def wait_for(condition, what, seconds=10):
 
 
 def browser(width=922, height=690, scale=1):
-    """A fresh headless Chromium with its own profile, console messages kept."""
-    options = webdriver.ChromeOptions()
-    options.binary_location = shutil.which("chromium") or "/usr/bin/chromium"
-    for flag in ("--headless=new", "--disable-gpu", "--no-first-run",
-                 "--disable-background-networking", "--disable-component-update",
-                 "--disable-sync",
-                 "--window-size=%d,%d" % (width, height),
-                 "--force-device-scale-factor=%s" % scale,
-                 "--user-data-dir=" + tempfile.mkdtemp(prefix="naslednik-chromium-")):
-        options.add_argument(flag)
-    # Chromium will not start as root with its sandbox on; users are not root.
-    if hasattr(os, "geteuid") and os.geteuid() == 0:
-        options.add_argument("--no-sandbox")
-    options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
-    try:
-        return webdriver.Chrome(service=Service(shutil.which("chromedriver") or
-                                                "/usr/bin/chromedriver"), options=options)
-    except WebDriverException as error:
-        sys.exit("Chromium did not start (%s); Chromium itself says:\n%s"
-                 % (error.msg.splitlines()[0] if error.msg else error, chromium_says(options)))
+    """A fresh browser of the engine under test, with its own profile."""
+    return launch(ENGINE, width, height, scale)
 
 
-def chromium_says(options):
-    """What Chromium prints when it is started by hand with the same flags:
-    WebDriver reports only that no session was made (a missing sandbox, say)."""
-    try:
-        run = subprocess.run([options.binary_location, *options.arguments, "--dump-dom",
-                              "about:blank"], capture_output=True, text=True, timeout=60)
-        lines = [line for line in run.stderr.splitlines() if line.strip()]
-        return "\n".join(lines[-8:]) or "nothing (status %d)" % run.returncode
-    except (OSError, subprocess.TimeoutExpired) as error:
-        return str(error)
-
-
-def open_page(driver):
-    driver.get(URL)
-    wait_for(lambda: driver.execute_script(
+def open_page(page):
+    page.open(URL)
+    wait_for(lambda: page.script(
         "return !document.getElementById('MainForm').classList.contains('loading')"),
         "the page's code to bind to its controls")
 
@@ -107,67 +73,46 @@ return {enabled: boxes.map(b => !b.disabled), checked: boxes.map(b => b.checked)
 """
 
 
-def state(driver):
-    return driver.execute_script(STATE)
+def state(page):
+    return page.script(STATE)
 
 
-def scale_of(driver):
-    return driver.execute_script(
+def scale_of(page):
+    return page.script(
         "return document.getElementById('MainForm').getBoundingClientRect().width") / DESIGN_WIDTH
 
 
-def target(driver, name):
-    """The element that a click on the control lands on: a box's whole green
+def rect_of(page, name):
+    """Where a click on the control lands, in CSS pixels: a box's whole green
     label, the control itself otherwise."""
-    element = driver.find_element(By.ID, name)
-    if name.startswith("Check1_"):
-        element = element.find_element(By.XPATH, "..")
-    return element
+    return page.script("""
+        let e = document.getElementById(%s);
+        if (e.type === 'checkbox') e = e.parentElement;
+        const r = e.getBoundingClientRect();
+        return {x: r.x, y: r.y, width: r.width, height: r.height};""" % json.dumps(name))
 
 
-def click(driver, name, at=None):
-    element = target(driver, name)
-    u = scale_of(driver)
-    width, height = element.size["width"], element.size["height"]
-    # A box near its indicator, where a person aims; the rest in the middle.
-    x, y = at if at else ((8, 12) if name.startswith("Check1_") else (width / u / 2,
-                                                                     height / u / 2))
-    # Offsets from the element's centre, in CSS pixels.
-    ActionChains(driver).move_to_element_with_offset(
-        element, int(x * u - width / 2), int(y * u - height / 2)).click().perform()
+def point(page, name, at=None):
+    """The viewport point of design pixel `at` of the control: by default a
+    box near its indicator, where a person aims, the rest in the middle."""
+    rect, u = rect_of(page, name), scale_of(page)
+    if at is None:
+        at = (8, 12) if name.startswith("Check1_") else (rect["width"] / u / 2,
+                                                          rect["height"] / u / 2)
+    return rect["x"] + at[0] * u, rect["y"] + at[1] * u
 
 
-def tap(driver, name, x, y):
+def click(page, name, at=None):
+    page.click(*point(page, name, at))
+
+
+def tap(page, name, x, y):
     """A tap at design pixel (x, y) of the control."""
-    rect = target(driver, name).rect
-    u = scale_of(driver)
-    tap_at(driver, int(rect["x"] + x * u), int(rect["y"] + y * u))
+    page.tap(*point(page, name, (x, y)))
 
 
-def tap_at(driver, x, y):
-    """A finger put down and lifted at (x, y), in CSS pixels of the viewport."""
-    finger = PointerInput(interaction.POINTER_TOUCH, "finger")
-    actions = ActionBuilder(driver, mouse=finger)
-    actions.pointer_action.move_to_location(x, y)
-    actions.pointer_action.pointer_down().pointer_up()
-    actions.perform()
-
-
-KEYS = {"Tab": [Keys.TAB], "Space": [Keys.SPACE], "Enter": [Keys.ENTER],
-        "Escape": [Keys.ESCAPE]}
-
-
-def key(driver, name):
-    chain = ActionChains(driver)
-    if name == "Shift+Tab":
-        chain.key_down(Keys.SHIFT).send_keys(Keys.TAB).key_up(Keys.SHIFT)
-    else:
-        chain.send_keys(*KEYS[name])
-    chain.perform()
-
-
-def verify(driver, expect, where):
-    s = state(driver)
+def verify(page, expect, where):
+    s = state(page)
     ok = True
     if "boxesEnabled" in expect:
         ok &= check(s["enabled"] == [expect["boxesEnabled"]] * 4,
@@ -206,59 +151,54 @@ def all_scenarios():
     yield from TABLE["scenarios"]
 
 
-def scenarios(driver):
+def scenarios(page):
     for scenario in all_scenarios():
-        open_page(driver)
+        open_page(page)
         for n, step in enumerate(scenario["steps"], 1):
             where = "%s, step %d" % (scenario["name"], n)
             if "click" in step:
-                click(driver, step["click"], step.get("at"))
+                click(page, step["click"], step.get("at"))
             elif "key" in step:
-                key(driver, step["key"])
-            elif not verify(driver, step["expect"], where):
+                page.key(step["key"])
+            elif not verify(page, step["expect"], where):
                 break
-    press_and_drag(driver)
+    press_and_drag(page)
+    if not page.touch:
+        return
     # A tap anywhere on a green box ticks it; a tap on a locked box does nothing.
-    open_page(driver)
-    tap(driver, "Check1_0", 200, 20)
-    check(state(driver)["checked"] == [True, False, False, False], "a tap ticks the first box")
-    tap(driver, "Check1_2", 150, 5)
-    tap(driver, "Check1_1", 100, 12)
-    s = state(driver)
+    open_page(page)
+    tap(page, "Check1_0", 200, 20)
+    check(state(page)["checked"] == [True, False, False, False], "a tap ticks the first box")
+    tap(page, "Check1_2", 150, 5)
+    tap(page, "Check1_1", 100, 12)
+    s = state(page)
     check(s["checked"] == [True, False, True, False] and s["enabled"] == [False] * 4 and
           s["result"].endswith("Детето е мулат!\r\n"),
           "a second tap locks the boxes; a tap on a locked box changes nothing")
 
 
-def press_and_drag(driver):
+def press_and_drag(page):
     """The mouse as on the desktops: a press on a box's caption that moves a
     little before the release ticks the box and selects no letter; a drag
     from a box to elsewhere ticks nothing and leaves the focus on the pressed
     box, where Space ticks it."""
-    open_page(driver)
-    u = scale_of(driver)
-    label = target(driver, "Check1_0")
-    press = ActionChains(driver).move_to_element_with_offset(
-        label, int(60 * u - label.size["width"] / 2), int(12 * u - label.size["height"] / 2))
-    press.click_and_hold()
-    for _ in range(4):
-        press.move_by_offset(2, 0)
-    press.release().perform()
-    s = state(driver)
+    open_page(page)
+    u = scale_of(page)
+    x, y = point(page, "Check1_0", (60, 12))
+    page.drag([(x, y)] + [(x + 2 * i, y) for i in range(1, 5)])
+    s = state(page)
     check(s["checked"] == [True, False, False, False] and s["focus"] == "Check1_0" and
-          driver.execute_script("return String(window.getSelection())") == "",
+          page.script("return String(window.getSelection())") == "",
           "a press on the first caption that moves 8 px ticks the box, focuses it, selects "
           "nothing (%s, focus %s)" % (s["checked"], s["focus"]))
-    label = target(driver, "Check1_2")
-    drag = ActionChains(driver).move_to_element_with_offset(
-        label, int(60 * u - label.size["width"] / 2), 0).click_and_hold()
-    drag.move_by_offset(0, int(-50 * u)).move_by_offset(int(250 * u), 0).release().perform()
-    s = state(driver)
+    x, y = point(page, "Check1_2", (60, 12))
+    page.drag([(x, y), (x, y - 50 * u), (x + 250 * u, y - 50 * u)])
+    s = state(page)
     check(s["checked"] == [True, False, False, False] and s["focus"] == "Check1_2",
           "a drag from the third box to the background ticks nothing and leaves the focus on "
           "it (%s, focus %s)" % (s["checked"], s["focus"]))
-    key(driver, "Space")
-    s = state(driver)
+    page.key("Space")
+    s = state(page)
     check(s["checked"] == [True, False, True, False] and s["enabled"] == [False] * 4,
           "then Space ticks it: the lock (%s)" % s["checked"])
 
@@ -277,10 +217,13 @@ def touch(_):
     the fourth box and on the background above the result area move neither
     the focus nor the caret."""
     for width, height in ((360, 640), (1079, 425)):
-        driver = browser(width, height)
+        page = browser(width, height)
         try:
-            open_page(driver)
-            rects = driver.execute_script(BOX_RECTS)
+            if not page.touch:
+                note("%s reports no touch screen on a desktop: no taps" % ENGINE)
+                return
+            open_page(page)
+            rects = page.script(BOX_RECTS)
             wrong, taps = [], 0
             xs = (int(rects[0][0]) + 3, int((rects[0][0] + rects[0][2]) / 2))
             for x in xs:
@@ -288,27 +231,27 @@ def touch(_):
                     if any(abs(y - r[1]) < 1 or abs(y - r[3]) < 1 for r in rects):
                         continue
                     want = [r[0] <= x < r[2] and r[1] <= y < r[3] for r in rects]
-                    tap_at(driver, x, y)
+                    page.tap(x, y)
                     taps += 1
-                    got = state(driver)["checked"]
+                    got = state(page)["checked"]
                     if got != want:
                         wrong.append((x, y, got.index(True) if True in got else None))
                     if True in got:
-                        click(driver, "Command1_0")
+                        click(page, "Command1_0")
             check(not wrong, "at %dx%d, %d taps on a grid over the boxes each tick the box they "
                   "are in, or none: %s" % (width, height, taps, wrong[:6]))
-            open_page(driver)
-            click(driver, "Check1_0")
-            click(driver, "Check1_2")
-            before = state(driver)
-            area = driver.execute_script(
+            open_page(page)
+            click(page, "Check1_0")
+            click(page, "Check1_2")
+            before = state(page)
+            area = page.script(
                 "return document.getElementById('Text1_0').getBoundingClientRect().top")
             moved = []
             for x in xs:
                 for y in list(range(int(rects[3][1]) + 2, int(rects[3][3]) - 1, 4)) + \
                         list(range(int(rects[3][3]) + 2, int(area) - 1, 3)):
-                    tap_at(driver, x, y)
-                    s = state(driver)
+                    page.tap(x, y)
+                    s = state(page)
                     if (s["focus"], s["start"], s["checked"]) != (
                             before["focus"], before["start"], before["checked"]):
                         moved.append((x, y, s["focus"], s["start"]))
@@ -317,7 +260,7 @@ def touch(_):
         except Exception as error:
             check(False, "touch at %dx%d: %s: %s" % (width, height, type(error).__name__, error))
         finally:
-            driver.quit()
+            page.quit()
 
 
 def contrast(a, b):
@@ -330,102 +273,191 @@ def contrast(a, b):
     return (max(la, lb) + 0.05) / (min(la, lb) + 0.05)
 
 
-def screenshot(driver):
-    return Image.open(io.BytesIO(driver.get_screenshot_as_png())).convert("RGB")
+AREA = """
+    const r = document.getElementById('MainForm').getBoundingClientRect();
+    const e = document.scrollingElement;
+    return {x: r.x, y: r.y, w: r.width, h: r.height, vw: innerWidth, vh: innerHeight,
+            sw: e.scrollWidth, sh: e.scrollHeight, ratio: devicePixelRatio};"""
 
 
 def viewports(_):
-    for width, height in ((360, 640), (1024, 768), (1920, 1080)):
+    for width, height in ((360, 640), (640, 360), (768, 1024), (1366, 768), (1920, 1080)):
         for scale in (1, 2):
             what = "%dx%d at scale %d" % (width, height, scale)
-            driver = browser(width, height, scale)
+            page = browser(width, height, scale)
             try:
-                driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
-                    "width": width, "height": height, "deviceScaleFactor": scale,
-                    "mobile": False})
-                open_page(driver)
-                r = driver.execute_script("""
-                    const r = document.getElementById('MainForm').getBoundingClientRect();
-                    const e = document.scrollingElement;
-                    return {x: r.x, y: r.y, w: r.width, h: r.height, vw: innerWidth,
-                            vh: innerHeight, sw: e.scrollWidth, sh: e.scrollHeight};""")
-                check(r["vw"] == width and r["vh"] == height, "%s: the viewport" % what)
-                check(abs(r["w"] / r["h"] - DESIGN_WIDTH / DESIGN_HEIGHT) < 0.01,
-                      "%s: the aspect kept (%.1f x %.1f)" % (what, r["w"], r["h"]))
-                check(abs(r["w"] - width) < 1 or abs(r["h"] - height) < 1,
-                      "%s: the area fills the viewport's width or height" % what)
-                check(r["x"] >= -0.5 and r["y"] >= -0.5 and r["x"] + r["w"] <= width + 0.5 and
-                      r["y"] + r["h"] <= height + 0.5, "%s: never cut" % what)
-                check(abs(r["x"] - (width - r["x"] - r["w"])) < 1 and
-                      abs(r["y"] - (height - r["y"] - r["h"])) < 1, "%s: centred" % what)
-                check(r["sw"] <= width and r["sh"] <= height, "%s: nothing to scroll" % what)
-                u = r["w"] / DESIGN_WIDTH
-                shot = screenshot(driver)
-                check(shot.size == (width * scale, height * scale),
-                      "%s: the screenshot has the device's pixels %s" % (what, shot.size))
-
-                def colour(x, y):
-                    return shot.getpixel((int((r["x"] + x * u) * scale),
-                                          int((r["y"] + y * u) * scale)))
-                for name, x, y, want in (("window", 4, 4, (0xC0, 0xC0, 0xFF)),
-                                         ("window", 300, 100, (0xC0, 0xC0, 0xFF)),
-                                         ("label", 67, 3, (0xFF, 0xC0, 0x80)),
-                                         ("first box", 236, 60, (0x80, 0xFF, 0x80)),
-                                         ("last box", 238, 150, (0x80, 0xFF, 0x80)),
-                                         ("button", 352, 84, (0xFF, 0x00, 0x00)),
-                                         ("button", 432, 78, (0xFF, 0x00, 0x00))):
-                    check(colour(x, y) == want, "%s: %s at %d,%d is %s" % (what, name, x, y,
-                                                                         colour(x, y)))
-                def indicator(image, i):
-                    # The indicator of box i, pixel by pixel, in device pixels.
-                    return [image.getpixel((int((r["x"] + x * u) * scale) + dx,
-                                            int((r["y"] + y * u) * scale) + dy))
-                            for x, y in [(36, 54 + 32 * i)]
-                            for dy in range(int(13 * u * scale)) for dx in range(int(13 * u * scale))]
-
-                def tick(image, checked, unchecked):
-                    # What differs between a checked and an unchecked indicator:
-                    # how many pixels, and the darkest of them.
-                    a, b = indicator(image, checked), indicator(image, unchecked)
-                    differing = [p for p, q in zip(a, b) if p != q]
-                    return len(differing), min(differing, key=sum, default=(255, 255, 255))
-
-                click(driver, "Check1_0")
-                count, darkest = tick(screenshot(driver), 0, 1)
-                check(count >= 10 and contrast(darkest, (255, 255, 255)) >= 7,
-                      "%s: a ticked box shows a dark tick (%d pixels, %s)" % (what, count, darkest))
-                # Locked: the captions and the ticks stay readable, 4.5:1.
-                click(driver, "Check1_2")
-                shot = screenshot(driver)
-                count, darkest = tick(shot, 0, 1)
-                check(count >= 10 and contrast(darkest, (255, 255, 255)) >= 4.5,
-                      "%s: a locked ticked box shows its tick (%d pixels, %.1f:1)"
-                      % (what, count, contrast(darkest, (255, 255, 255))))
-                for i in range(4):
-                    darkest = min((shot.getpixel((int((r["x"] + x * u) * scale),
-                                                  int((r["y"] + y * u) * scale)))
-                                   for x in range(56, 200) for y in range(50 + 32 * i, 71 + 32 * i)),
-                                  key=sum)
-                    ratio = contrast(darkest, (0x80, 0xFF, 0x80))
-                    check(4.5 <= ratio < 12,
-                          "%s: locked box %d's caption %.1f:1 on the green" % (what, i, ratio))
+                if width < page.min_width:
+                    note("%s: %s's window is never narrower than %d px" % (what, ENGINE,
+                                                                           page.min_width))
+                    continue
+                open_page(page)
+                viewport(page, what, width, height, scale)
+            except Exception as error:
+                check(False, "%s: %s: %s" % (what, type(error).__name__, error))
             finally:
-                driver.quit()
+                page.quit()
 
 
-def ax_nodes(driver):
-    return driver.execute_cdp_cmd("Accessibility.getFullAXTree", {})["nodes"]
+def viewport(page, what, width, height, scale):
+    r = page.script(AREA)
+    check(r["vw"] == width and r["vh"] == height and r["ratio"] == scale,
+          "%s: the viewport (%sx%s at %s)" % (what, r["vw"], r["vh"], r["ratio"]))
+    check(abs(r["w"] / r["h"] - DESIGN_WIDTH / DESIGN_HEIGHT) < 0.01,
+          "%s: the aspect kept (%.2f x %.2f)" % (what, r["w"], r["h"]))
+    # A device pixel's worth at most: the engines lay out on fractions of one.
+    check(abs(r["w"] - width) <= 1 / scale or abs(r["h"] - height) <= 1 / scale,
+          "%s: the area fills the viewport's width or height (%.2f x %.2f)"
+          % (what, r["w"], r["h"]))
+    check(r["x"] >= -0.5 and r["y"] >= -0.5 and r["x"] + r["w"] <= width + 0.5 and
+          r["y"] + r["h"] <= height + 0.5, "%s: never cut" % what)
+    check(abs(r["x"] - (width - r["x"] - r["w"])) < 1 and
+          abs(r["y"] - (height - r["y"] - r["h"])) < 1, "%s: centred" % what)
+    check(r["sw"] <= width and r["sh"] <= height, "%s: nothing to scroll" % what)
+    u = r["w"] / DESIGN_WIDTH
+    shot = page.screenshot()
+    check(shot.size == (width * scale, height * scale),
+          "%s: the screenshot has the device's pixels %s" % (what, shot.size))
+
+    def at(x, y):
+        return int((r["x"] + x * u) * scale), int((r["y"] + y * u) * scale)
+
+    for name, x, y, want in (("window", 4, 4, (0xC0, 0xC0, 0xFF)),
+                             ("window", 300, 100, (0xC0, 0xC0, 0xFF)),
+                             ("label", 67, 3, (0xFF, 0xC0, 0x80)),
+                             ("first box", 236, 60, (0x80, 0xFF, 0x80)),
+                             ("last box", 238, 150, (0x80, 0xFF, 0x80)),
+                             ("button", 352, 84, (0xFF, 0x00, 0x00)),
+                             ("button", 432, 78, (0xFF, 0x00, 0x00))):
+        got = shot.getpixel(at(x, y))
+        check(got == want, "%s: %s at %d,%d is %s" % (what, name, x, y, got))
+
+    def indicator(image, i):
+        # The indicator of box i, pixel by pixel, in device pixels.
+        x0, y0 = at(36, 54 + 32 * i)
+        side = int(13 * u * scale)
+        return [image.getpixel((x0 + dx, y0 + dy)) for dy in range(side) for dx in range(side)]
+
+    def tick(image, checked, unchecked):
+        # What differs between a checked and an unchecked indicator: how
+        # many pixels, and the darkest of them.
+        a, b = indicator(image, checked), indicator(image, unchecked)
+        differing = [p for p, q in zip(a, b) if p != q]
+        return len(differing), min(differing, key=sum, default=(255, 255, 255))
+
+    def ticked():
+        # The tick is an image that an engine may decode after the click's
+        # first paint (Firefox does): the screenshot once it shows, if it does.
+        end = time.monotonic() + 3
+        while True:
+            shot = page.screenshot()
+            found = tick(shot, 0, 1)
+            if found[0] >= 10 or time.monotonic() > end:
+                return shot, found
+
+    click(page, "Check1_0")
+    _, (count, darkest) = ticked()
+    check(count >= 10 and contrast(darkest, (255, 255, 255)) >= 7,
+          "%s: a ticked box shows a dark tick (%d pixels, %s)" % (what, count, darkest))
+    # Locked: the captions and the ticks stay readable, 4.5:1.
+    click(page, "Check1_2")
+    shot, (count, darkest) = ticked()
+    check(count >= 10 and contrast(darkest, (255, 255, 255)) >= 4.5,
+          "%s: a locked ticked box shows its tick (%d pixels, %.1f:1)"
+          % (what, count, contrast(darkest, (255, 255, 255))))
+    for i in range(4):
+        darkest = min((shot.getpixel(at(x, y)) for x in range(56, 200)
+                       for y in range(50 + 32 * i, 71 + 32 * i)), key=sum)
+        ratio = contrast(darkest, (0x80, 0xFF, 0x80))
+        check(4.5 <= ratio < 12, "%s: locked box %d's caption %.1f:1 on the green" % (what, i,
+                                                                                     ratio))
+
+
+CAPTIONS = """return [0, 1, 2, 3].map(i => {
+    const box = document.getElementById('Check1_' + i).parentElement.getBoundingClientRect();
+    const text = document.getElementById('Check1_' + i).nextElementSibling.getBoundingClientRect();
+    return [text.left - box.left, text.right - box.right, box.right, box.top, box.bottom]; })"""
+
+
+def captions(page):
+    """Every width from 320 to 1940 px in steps of 4, the height enough for
+    the area to fill the width: each caption inside its green box. Where an
+    engine lays a caption out past the box's edge (WebKitGTK takes its text
+    widths from the font hinted at a whole pixel size, so they jump with the
+    size: at 476 px the fourth caption is 3 % wider than at 474), no ink of it
+    may be painted past the edge: the pixels just right of the box are the
+    window's colour."""
+    open_page(page)
+    out, past, widths = [], [], 0
+    for width in range(max(320, -(-page.min_width // 4) * 4), 1941, 4):
+        page.resize(width, 1500)
+        widths += 1
+        shot = None
+        for i, (left, right, edge, top, bottom) in enumerate(page.script(CAPTIONS)):
+            if left < 0:
+                out.append((width, i, "left", round(left, 2)))
+            if right <= 0:
+                continue
+            past.append((width, i, round(right, 2)))
+            shot = shot or page.screenshot()
+            ratio = shot.width / width
+            x0 = int(edge * ratio) + 1
+            ink = [(x, y) for x in range(x0, x0 + int(3 * ratio))
+                   for y in range(int(top * ratio), int(bottom * ratio))
+                   if shot.getpixel((x, y)) != (0xC0, 0xC0, 0xFF)]
+            if ink:
+                out.append((width, i, "ink at", ink[0]))
+    if page.min_width > 320:
+        note("%s's window is never narrower than %d px: the sweep starts there" % (
+            ENGINE, page.min_width))
+    if past:
+        note("%s lays captions out past their box, painting nothing there: %s" % (ENGINE,
+                                                                               past[:6]))
+    check(widths > 300 and not out, "at %d widths every caption is inside its box: %s"
+          % (widths, out[:6]))
+
+
+def accessibility(page):
+    """axe-core inside the page at opening, locked and after Чисти, in every
+    engine; Чисти's focus ring; and, in Chromium, the accessibility tree a
+    screen reader is given."""
+    open_page(page)
+    with open(AXE, encoding="utf-8") as f:
+        axe = f.read()
+    for when, steps in (("at opening", []), ("locked", ["Check1_0", "Check1_3"]),
+                        ("after Чисти", ["Command1_0"])):
+        for name in steps:
+            click(page, name)
+        if not page.script("return typeof axe !== 'undefined'"):
+            page.script(axe + "\nwindow.axe = axe;")
+        found = page.script("""
+            const r = await axe.run(document);
+            return r.violations.map(v => v.id + ': ' + v.nodes.map(n => n.target).join(' '));""")
+        check(found == [], "axe-core %s: no violation: %s" % (when, found))
+    check(page.script(
+        "const m = document.querySelector('meta[name=description]');"
+        "return m ? m.content : ''").startswith("Урок по биология"),
+          "the page describes itself to a school's site and a search engine (meta description)")
+    focus_ring(page)
+    if page.cdp:
+        accessibility_tree(page)
+    else:
+        note("%s's driver gives no accessibility tree: Chromium's and the screen-reader test "
+             "hold it" % ENGINE)
+
+
+def ax_nodes(page):
+    return page.cdp("Accessibility.getFullAXTree", {})["nodes"]
 
 
 def value(node, field):
     return (node.get(field) or {}).get("value")
 
 
-def accessibility(driver):
-    open_page(driver)
+def accessibility_tree(page):
+    open_page(page)
     guide = ("Отбележете расата на първия родител, после на втория. Отговорът се появява в "
              "полето „Резултат“. Бутонът „Чисти“ започва нов избор.")
-    nodes = ax_nodes(driver)
+    nodes = ax_nodes(page)
     boxes = [n for n in nodes if value(n, "role") == "checkbox"]
     check([value(n, "name") for n in boxes] == TABLE["captions"],
           "four check boxes named by their captions")
@@ -443,9 +475,9 @@ def accessibility(driver):
     check(area and value(area[0], "description") == guide,
           "at opening the result area, which has the focus, carries the description")
     # The second pick: the focus on the result area, the verdict its value.
-    click(driver, "Check1_0")
-    click(driver, "Check1_3")
-    nodes = ax_nodes(driver)
+    click(page, "Check1_0")
+    click(page, "Check1_3")
+    nodes = ax_nodes(page)
     # The focused control (the document itself counts as focused too).
     focused = [n for n in nodes if value(n, "role") != "RootWebArea" and
                any(p["name"] == "focused" and p["value"]["value"] for p in n.get("properties", []))]
@@ -467,33 +499,26 @@ def accessibility(driver):
     check(not any(value(n, "role") in ("status", "alert") or
                   any(p["name"] == "live" for p in n.get("properties", [])) for n in nodes),
           "no live region: the verdict is read once, at the caret")
-    check(driver.execute_script(
-        "const m = document.querySelector('meta[name=description]');"
-        "return m ? m.content : ''").startswith("Урок по биология"),
-          "the page describes itself to a school's site and a search engine (meta description)")
-    focus_ring(driver)
 
 
-def focus_ring(driver):
+def focus_ring(page):
     """Чисти reached by Tab shows its dotted ring inside the button, as the
     desktop windows draw it: dark dots in a band just inside its left edge
     (clear of the caption), none in a band just outside it."""
-    open_page(driver)
-    button = driver.find_element(By.ID, "Command1_0")
+    open_page(page)
     for _ in range(8):
-        if driver.execute_script("return document.activeElement.id") == "Command1_0":
+        if page.script("return document.activeElement.id") == "Command1_0":
             break
-        ActionChains(driver).send_keys(Keys.TAB).perform()
-    check(driver.execute_script("return document.activeElement.id") == "Command1_0",
-          "Tab reaches Чисти")
-    image = screenshot(driver)
-    ratio = image.width / driver.execute_script("return window.innerWidth")
-    u = scale_of(driver) * ratio
-    rect = {k: v * ratio for k, v in button.rect.items()}
+        page.key("Tab")
+    check(page.script("return document.activeElement.id") == "Command1_0", "Tab reaches Чисти")
+    image = page.screenshot()
+    ratio = image.width / page.viewport()[0]
+    u = scale_of(page) * ratio
+    rect = {k: v * ratio for k, v in rect_of(page, "Command1_0").items()}
 
     def dark(x0, x1):
-        return sum(1 for x in range(int(x0), int(x1)) for y in range(int(rect["y"] + 3 * u),
-                                                                     int(rect["y"] + rect["height"] - 3 * u))
+        return sum(1 for x in range(int(x0), int(x1))
+                   for y in range(int(rect["y"] + 3 * u), int(rect["y"] + rect["height"] - 3 * u))
                    if sum(image.getpixel((x, y))) < 200)
     inside, outside = dark(rect["x"] + 3 * u, rect["x"] + 7 * u), dark(rect["x"] - 4 * u, rect["x"])
     check(inside > 0 and outside == 0,
@@ -501,44 +526,56 @@ def focus_ring(driver):
           % (inside, outside))
 
 
-def offline(driver):
-    driver.execute_cdp_cmd("Network.enable", {})
-    driver.execute_cdp_cmd("Network.emulateNetworkConditions", {
-        "offline": True, "latency": 0, "downloadThroughput": 0, "uploadThroughput": 0})
-    driver.get("about:blank")
-    driver.get_log("browser")
-    open_page(driver)
-    click(driver, "Check1_2")
-    click(driver, "Check1_3")
-    check(state(driver)["result"].endswith("Детето е самбо!\r\n"),
-          "from file:// with the network off, the page answers")
-    entries = driver.execute_script(
-        "return performance.getEntriesByType('resource').map(e => e.name)")
+def offline(page):
+    if page.cdp:
+        page.cdp("Network.enable", {})
+        page.cdp("Network.emulateNetworkConditions", {
+            "offline": True, "latency": 0, "downloadThroughput": 0, "uploadThroughput": 0})
+    else:
+        note("%s is not told the network is off: nothing is reachable from the test all the "
+             "same, and what the page fetched is read back" % ENGINE)
+    page.open("about:blank")
+    page.console()
+    open_page(page)
+    click(page, "Check1_2")
+    click(page, "Check1_3")
+    check(state(page)["result"].endswith("Детето е самбо!\r\n"),
+          "from file://, nothing reachable, the page answers")
+    entries = page.script("return performance.getEntriesByType('resource').map(e => e.name)")
     check(entries == [], "nothing was fetched: %s" % entries[:3])
-    logs = driver.get_log("browser")
-    check(logs == [], "the console stayed silent: %s" % logs[:3])
+    logs = page.console()
+    if logs is None:
+        note("%s's driver reports no console messages" % ENGINE)
+    else:
+        check(logs == [], "the console stayed silent: %s" % logs[:3])
     # A document's title has its runs of blanks collapsed by the browser.
-    check(driver.title.endswith(" Биология - раси, наследници") and "  " not in driver.title,
-          "the caption as the title: %r" % driver.title)
-    check(driver.execute_script("return document.documentElement.lang") == "bg", "lang=bg")
-    icon = driver.execute_script("return document.querySelector('link[rel=icon]').href")
+    title = page.title()
+    check(title.endswith(" Биология - раси, наследници") and "  " not in title,
+          "the caption as the title: %r" % title)
+    check(page.script("return document.documentElement.lang") == "bg", "lang=bg")
+    icon = page.script("return document.querySelector('link[rel=icon]').href")
     check(icon.startswith("data:image/png;base64,"), "the icon is inside the page")
 
 
 def main():
+    print("engine: " + ENGINE, flush=True)
     for group in GROUPS:
         print("== " + group, flush=True)
         if group in ("viewports", "touch"):
             {"viewports": viewports, "touch": touch}[group](None)
             continue
-        driver = browser()
         try:
-            {"scenarios": scenarios, "accessibility": accessibility, "offline": offline}[group](
-                driver)
+            page = browser()
+        except EngineError as error:
+            check(False, "%s: %s" % (group, error))
+            continue
+        try:
+            {"scenarios": scenarios, "captions": captions, "accessibility": accessibility,
+             "offline": offline}[group](page)
         except Exception as error:  # a step that could not be done is a failure too
             check(False, "%s: %s: %s" % (group, type(error).__name__, error))
         finally:
-            driver.quit()
+            page.quit()
     print("%d failed" % len(failures))
     return 1 if failures else 0
 

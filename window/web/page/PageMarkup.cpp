@@ -69,10 +69,17 @@ std::string hex(const design::Colour &c)
     return s;
 }
 
-// A length of n design pixels, scaled with the page.
+// A length of n design pixels, scaled with the page: the smaller of n
+// pixels scaled to the viewport's width and to its height. Each is worked out
+// whole, n * 100vw / 461, not as n times one scaled pixel: an engine that
+// rounds lengths (Firefox, to 1/60 px) would round that one pixel and miss
+// the viewport's edge by 461 roundings. A negative length is the larger of
+// the two.
 std::string u(int n)
 {
-    return "calc(" + std::to_string(n) + " * var(--u))";
+    const std::string m = std::to_string(n);
+    return std::string(n < 0 ? "max" : "min") + "(calc(" + m + " * var(--x)), calc(" + m +
+           " * var(--y)))";
 }
 
 std::string place(const design::Rect &r)
@@ -113,12 +120,14 @@ int main(int argc, char *argv[])
     // scaled size, so it is crisp at every device scale.
     css << "html,body{margin:0;height:100%;overflow:hidden;background:" << hex(design::WindowColour)
         << "}\n"
-        << "#MainForm{--u:min(calc(100vw / " << design::ClientWidth << "), calc(100vh / "
+        // --x and --y are one design pixel scaled to the width and to the
+        // height, written unevaluated so that u() multiplies before it divides.
+        << "#MainForm{--x:100vw / " << design::ClientWidth << ";--y:100vh / "
         << design::ClientHeight
-        << "));position:absolute;overflow:hidden;width:" << u(design::ClientWidth)
-        << ";height:" << u(design::ClientHeight) << ";left:calc((100vw - " << design::ClientWidth
-        << " * var(--u)) / 2);top:calc((100vh - " << design::ClientHeight
-        << " * var(--u)) / 2);background:" << hex(design::WindowColour) << ";font-family:" << font
+        << ";position:absolute;overflow:hidden;width:" << u(design::ClientWidth)
+        << ";height:" << u(design::ClientHeight) << ";left:calc((100vw - " << u(design::ClientWidth)
+        << ") / 2);top:calc((100vh - " << u(design::ClientHeight)
+        << ") / 2);background:" << hex(design::WindowColour) << ";font-family:" << font
         << ";font-size:" << u(design::FontPointSize * 96 / 72) << ";font-weight:400;color:#000}\n"
         << "#MainForm "
            ".c{position:absolute;box-sizing:border-box;margin:0;font:inherit;color:inherit}\n"

@@ -1,0 +1,324 @@
+"""One interface over the three browser engines that students have, each
+driven by real pointer, touch and key input through its own protocol:
+
+    chromium  Debian's Chromium, headless, through chromedriver (WebDriver)
+    firefox   Debian's Firefox ESR, headless, through its built-in WebDriver
+              BiDi, by puppeteer-core (firefox_bridge.mjs): Debian has no
+              geckodriver
+    webkit    WebKitGTK's MiniBrowser (the engine of Safari) through Debian's
+              WebKitWebDriver; it needs an X display (the tests run it on
+              Xvfb) and its window is never narrower than 447 px
+
+launch(engine, width, height, scale) gives a Page whose viewport is width x
+height CSS pixels at that device scale; coordinates are CSS pixels of the
+viewport. Every profile and scratch file goes under TMPDIR."""
+
+import base64
+import io
+import json
+import os
+import shutil
+import subprocess
+import tempfile
+
+from PIL import Image
+from selenium import webdriver
+from selenium.common.exceptions import WebDriverException
+from selenium.webdriver.chrome.service import Service as ChromeService
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.actions import interaction
+from selenium.webdriver.common.actions.action_builder import ActionBuilder
+from selenium.webdriver.common.actions.pointer_input import PointerInput
+from selenium.webdriver.common.keys import Keys
+
+ENGINES = ("chromium", "firefox", "webkit")
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+class EngineError(Exception):
+    pass
+
+
+class Page:
+    """What every engine does; the subclasses say how."""
+    engine = ""
+    # Touch input reaches the page as touch events (Firefox and WebKitGTK on a
+    # desktop report no touch screen and are given none).
+    touch = False
+    # The narrowest viewport the engine's window can have.
+    min_width = 0
+    # Chromium's DevTools, for what only it reports (the accessibility tree,
+    # network emulation); None elsewhere.
+    cdp = None
+
+    def open(self, url):
+        raise NotImplementedError
+
+    def script(self, body):
+        """Runs a function body in the page and gives what it returns."""
+        raise NotImplementedError
+
+    def click(self, x, y):
+        self.drag([(x, y)])
+
+    def drag(self, points):
+        """The mouse pressed at the first point, moved through the others,
+        released at the last."""
+        raise NotImplementedError
+
+    def tap(self, x, y):
+        raise NotImplementedError
+
+    def key(self, name):
+        """Tab, Shift+Tab, Space, Enter or Escape."""
+        raise NotImplementedError
+
+    def screenshot(self):
+        """The viewport in device pixels, as an RGB image."""
+        raise NotImplementedError
+
+    def console(self):
+        """The console messages since the last call, or None where the
+        engine's driver cannot report them."""
+        return None
+
+    def title(self):
+        return self.script("return document.title")
+
+    def viewport(self):
+        return tuple(self.script("return [innerWidth, innerHeight]"))
+
+    def resize(self, width, height):
+        """A new viewport size, the device scale kept."""
+        raise NotImplementedError
+
+    def quit(self):
+        raise NotImplementedError
+
+
+SELENIUM_KEYS = {"Tab": [Keys.TAB], "Space": [Keys.SPACE], "Enter": [Keys.ENTER],
+                 "Escape": [Keys.ESCAPE]}
+
+
+class SeleniumPage(Page):
+    profile = None
+
+    def __init__(self, driver):
+        self.driver = driver
+
+    def open(self, url):
+        self.driver.get(url)
+
+    def script(self, body):
+        return self.driver.execute_script(body)
+
+    def drag(self, points):
+        actions = ActionBuilder(self.driver)
+        (x, y), rest = points[0], points[1:]
+        actions.pointer_action.move_to_location(round(x), round(y)).pointer_down()
+        for x, y in rest:
+            actions.pointer_action.move_to_location(round(x), round(y))
+        actions.pointer_action.pointer_up()
+        actions.perform()
+
+    def tap(self, x, y):
+        finger = PointerInput(interaction.POINTER_TOUCH, "finger")
+        actions = ActionBuilder(self.driver, mouse=finger)
+        actions.pointer_action.move_to_location(round(x), round(y)).pointer_down().pointer_up()
+        actions.perform()
+
+    def key(self, name):
+        chain = ActionChains(self.driver)
+        if name == "Shift+Tab":
+            chain.key_down(Keys.SHIFT).send_keys(Keys.TAB).key_up(Keys.SHIFT)
+        else:
+            chain.send_keys(*SELENIUM_KEYS[name])
+        chain.perform()
+
+    def screenshot(self):
+        return Image.open(io.BytesIO(self.driver.get_screenshot_as_png())).convert("RGB")
+
+    def quit(self):
+        self.driver.quit()
+        if self.profile:
+            shutil.rmtree(self.profile, ignore_errors=True)
+
+
+class ChromiumPage(SeleniumPage):
+    engine = "chromium"
+    touch = True
+
+    def __init__(self, width, height, scale):
+        self.profile = tempfile.mkdtemp(prefix="naslednik-chromium-")
+        options = webdriver.ChromeOptions()
+        options.binary_location = shutil.which("chromium") or "/usr/bin/chromium"
+        for flag in ("--headless=new", "--disable-gpu", "--no-first-run",
+                     "--disable-background-networking", "--disable-component-update",
+                     "--disable-sync", "--window-size=%d,%d" % (width, height),
+                     "--force-device-scale-factor=%s" % scale,
+                     "--user-data-dir=" + self.profile):
+            options.add_argument(flag)
+        # Chromium will not start as root with its sandbox on; users are not root.
+        if hasattr(os, "geteuid") and os.geteuid() == 0:
+            options.add_argument("--no-sandbox")
+        options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
+        try:
+            driver = webdriver.Chrome(service=ChromeService(
+                shutil.which("chromedriver") or "/usr/bin/chromedriver"), options=options)
+        except WebDriverException as error:
+            raise EngineError("Chromium did not start (%s); Chromium itself says:\n%s" % (
+                error.msg.splitlines()[0] if error.msg else error, chromium_says(options)))
+        super().__init__(driver)
+        self.cdp = driver.execute_cdp_cmd
+        self.scale = scale
+        self.resize(width, height)
+
+    def resize(self, width, height):
+        self.cdp("Emulation.setDeviceMetricsOverride", {
+            "width": width, "height": height, "deviceScaleFactor": self.scale, "mobile": False})
+
+    def console(self):
+        return [entry["message"] for entry in self.driver.get_log("browser")]
+
+
+def chromium_says(options):
+    """What Chromium prints when it is started by hand with the same flags:
+    WebDriver reports only that no session was made (a missing sandbox, say)."""
+    try:
+        run = subprocess.run([options.binary_location, *options.arguments, "--dump-dom",
+                              "about:blank"], capture_output=True, text=True, timeout=60)
+        lines = [line for line in run.stderr.splitlines() if line.strip()]
+        return "\n".join(lines[-8:]) or "nothing (status %d)" % run.returncode
+    except (OSError, subprocess.TimeoutExpired) as error:
+        return str(error)
+
+
+MINIBROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser"
+
+
+class WebKitPage(SeleniumPage):
+    engine = "webkit"
+    min_width = 447
+
+    def __init__(self, width, height, scale):
+        options = webdriver.WebKitGTKOptions()
+        options.binary_location = os.environ.get("MINIBROWSER", MINIBROWSER)
+        options.add_argument("--automation")
+        # GTK takes the device scale from the environment of the browser,
+        # which WebKitWebDriver starts.
+        saved = os.environ.get("GDK_SCALE")
+        os.environ["GDK_SCALE"] = str(scale)
+        try:
+            driver = webdriver.WebKitGTK(executable_path=shutil.which("WebKitWebDriver") or
+                                         "/usr/bin/WebKitWebDriver", options=options)
+        except WebDriverException as error:
+            raise EngineError("WebKitGTK did not start: %s" % (error.msg or error))
+        finally:
+            if saved is None:
+                del os.environ["GDK_SCALE"]
+            else:
+                os.environ["GDK_SCALE"] = saved
+        super().__init__(driver)
+        self.resize(width, height)
+        # With no window manager on the test's display nothing makes the
+        # window active, and an inactive page matches no :focus: give it the
+        # keyboard focus, as a click on its title bar would.
+        xdotool = os.environ.get("XDOTOOL") or shutil.which("xdotool") or "/usr/bin/xdotool"
+        windows = subprocess.run([xdotool, "search", "--onlyvisible", "--class", "MiniBrowser"],
+                                 capture_output=True, text=True).stdout.split()
+        for window in windows:
+            subprocess.run([xdotool, "windowfocus", "--sync", window], check=True)
+        if not self.script("return document.hasFocus()"):
+            raise EngineError("WebKitGTK's window did not take the keyboard focus (%d windows)"
+                              % len(windows))
+
+    def resize(self, width, height):
+        # The window holds a tool bar above the page: size it by the page.
+        outer = self.driver.get_window_rect()
+        inner = self.viewport()
+        for _ in range(3):
+            self.driver.set_window_rect(0, 0, outer["width"] + width - inner[0],
+                                        outer["height"] + height - inner[1])
+            inner = self.viewport()
+            if inner == (max(width, self.min_width), height):
+                break
+            outer = self.driver.get_window_rect()
+
+
+class FirefoxPage(Page):
+    engine = "firefox"
+
+    def __init__(self, width, height, scale):
+        node = shutil.which("node") or "/usr/bin/node"
+        self.process = subprocess.Popen([node, os.path.join(HERE, "firefox_bridge.mjs")],
+                                        stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                        text=True, encoding="utf-8")
+        self.profile = tempfile.mkdtemp(prefix="naslednik-firefox-")
+        try:
+            self.call("launch", width=width, height=height, scale=scale, profile=self.profile)
+        except EngineError as error:
+            self.quit()
+            raise EngineError("Firefox did not start: %s" % error)
+
+    def call(self, op, **arguments):
+        self.process.stdin.write(json.dumps(dict(arguments, op=op)) + "\n")
+        self.process.stdin.flush()
+        line = self.process.stdout.readline()
+        if not line:
+            raise EngineError("the Firefox bridge ended (status %s)" % self.process.wait())
+        answer = json.loads(line)
+        if "error" in answer:
+            raise EngineError("%s: %s" % (op, answer["error"]))
+        return answer["value"]
+
+    def open(self, url):
+        self.call("goto", url=url)
+
+    def resize(self, width, height):
+        self.call("viewport", width=width, height=height)
+
+    def script(self, body):
+        return self.call("script", body=body)
+
+    def drag(self, points):
+        (x, y), rest = points[0], points[1:]
+        self.call("mouse", action="move", x=x, y=y)
+        self.call("mouse", action="down")
+        for x, y in rest:
+            self.call("mouse", action="move", x=x, y=y)
+        self.call("mouse", action="up")
+
+    def tap(self, x, y):
+        self.call("tap", x=x, y=y)
+
+    def key(self, name):
+        if name == "Shift+Tab":
+            self.call("key", action="down", key="Shift")
+            self.call("key", action="press", key="Tab")
+            self.call("key", action="up", key="Shift")
+        else:
+            self.call("key", action="press", key=" " if name == "Space" else name)
+
+    def screenshot(self):
+        return Image.open(io.BytesIO(base64.b64decode(self.call("screenshot")))).convert("RGB")
+
+    def console(self):
+        return self.call("console")
+
+    def quit(self):
+        if self.process.poll() is None:
+            try:
+                self.call("close")
+                self.process.stdin.close()
+            except (EngineError, OSError, ValueError):
+                pass
+            try:
+                self.process.wait(timeout=30)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+        shutil.rmtree(self.profile, ignore_errors=True)
+
+
+def launch(engine, width=922, height=690, scale=1):
+    return {"chromium": ChromiumPage, "firefox": FirefoxPage, "webkit": WebKitPage}[engine](
+        width, height, scale)

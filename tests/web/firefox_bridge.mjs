@@ -1,0 +1,100 @@
+// Debian's Firefox ESR driven through its own WebDriver BiDi by puppeteer-core
+// (Debian has no geckodriver), for engines.py: one JSON request a line on
+// stdin, one JSON answer a line on stdout.
+//
+//   {"op": "launch", "width": W, "height": H, "scale": S, "profile": DIR}
+//   {"op": "viewport", "width": W, "height": H}  (the scale kept)
+//   {"op": "goto", "url": U}          {"op": "script", "body": JS}
+//   {"op": "mouse", "action": "move"|"down"|"up", "x": X, "y": Y}
+//   {"op": "tap", "x": X, "y": Y}     {"op": "key", "action": "press"|"down"|"up", "key": K}
+//   {"op": "screenshot"}  (base64 PNG)  {"op": "console"}  {"op": "close"}
+//
+// "script" runs JS as a function body, as WebDriver's Execute Script does, and
+// awaits what it returns.
+import {createRequire} from 'node:module';
+import readline from 'node:readline';
+
+// scripts/install-deps --test installs the pinned test tools under build/node.
+const modules = process.env.NASLEDNIK_NODE_MODULES;
+if (!modules) throw new Error('NASLEDNIK_NODE_MODULES is not set (scripts/install-deps --test)');
+const puppeteer = createRequire(modules + '/')('puppeteer-core');
+
+let browser;
+let page;
+let messages = [];
+
+const ops = {
+    async launch({width, height, scale, profile}) {
+        browser = await puppeteer.launch({
+            browser: 'firefox',
+            executablePath: process.env.FIREFOX || '/usr/bin/firefox-esr',
+            headless: true,
+            userDataDir: profile,
+            // Nothing the browser would fetch by itself: the page is tested offline.
+            extraPrefsFirefox: {
+                'network.dns.disableIPv6': true,
+                'browser.safebrowsing.update.enabled': false,
+                'app.update.enabled': false,
+                'network.connectivity-service.enabled': false,
+                'network.captive-portal-service.enabled': false,
+            },
+        });
+        // A tab of our own: the one Firefox opens at start has no focus, and
+        // an unfocused document gets the keys without their default actions
+        // (Space would tick no box).
+        const first = await browser.pages();
+        page = await browser.newPage();
+        for (const other of first) await other.close();
+        page.on('console', (m) => messages.push(m.type() + ': ' + m.text()));
+        page.on('pageerror', (e) => messages.push('error: ' + e.message));
+        await page.setViewport({width, height, deviceScaleFactor: scale});
+    },
+    async viewport({width, height}) {
+        await page.setViewport({width, height, deviceScaleFactor: page.viewport().deviceScaleFactor});
+    },
+    async goto({url}) {
+        await page.goto(url);
+    },
+    async script({body}) {
+        return await page.evaluate(`(async () => { ${body} })()`);
+    },
+    async mouse({action, x, y}) {
+        if (action === 'move') await page.mouse.move(x, y);
+        else if (action === 'down') await page.mouse.down();
+        else await page.mouse.up();
+    },
+    async tap({x, y}) {
+        await page.touchscreen.tap(x, y);
+    },
+    async key({action, key}) {
+        await page.keyboard[action](key);
+    },
+    async screenshot() {
+        return await page.screenshot({encoding: 'base64'});
+    },
+    async console() {
+        const kept = messages;
+        messages = [];
+        return kept;
+    },
+    async close() {
+        if (browser) await browser.close();
+        browser = undefined;
+    },
+};
+
+const lines = readline.createInterface({input: process.stdin});
+for await (const line of lines) {
+    const request = JSON.parse(line);
+    let answer;
+    try {
+        const value = await ops[request.op](request);
+        answer = {value: value === undefined ? null : value};
+    } catch (error) {
+        answer = {error: String(error && error.message ? error.message : error)};
+    }
+    process.stdout.write(JSON.stringify(answer) + '\n');
+    if (request.op === 'close') break;
+}
+if (browser) await browser.close();
+lines.close();
