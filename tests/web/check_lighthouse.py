@@ -1,0 +1,108 @@
+"""The page judged by Lighthouse (npm, pinned) in Debian's headless Chromium,
+as a school's site or a search engine judges any page, in its mobile and its
+desktop preset: accessibility, best practices and SEO must each score 100.
+
+    check_lighthouse.py PAGE.html           the test
+    check_lighthouse.py --bench PAGE.html   the performance score and metrics
+
+Lighthouse audits a page served over HTTP: a server of the test's own on the
+loopback serves a folder holding the page alone."""
+
+import functools
+import http.server
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+
+BENCH = sys.argv[1] == "--bench"
+PAGE = sys.argv[2] if BENCH else sys.argv[1]
+MODULES = os.environ.get("NASLEDNIK_NODE_MODULES") or os.path.join(
+    os.path.dirname(os.path.abspath(__file__)), "..", "..", "build", "node", "node_modules")
+LIGHTHOUSE = os.path.join(MODULES, "lighthouse", "cli", "index.js")
+JUDGED = ("accessibility", "best-practices", "seo")
+METRICS = (("first contentful paint", "first-contentful-paint", "ms"),
+           ("largest contentful paint", "largest-contentful-paint", "ms"),
+           ("total blocking time", "total-blocking-time", "ms"),
+           ("cumulative layout shift", "cumulative-layout-shift", ""))
+
+
+class Quiet(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+
+def audit(url, preset, scratch):
+    flags = ["--headless=new", "--disable-gpu", "--no-first-run",
+             "--disable-background-networking", "--disable-component-update", "--disable-sync"]
+    # Chromium will not start as root with its sandbox on; users are not root.
+    if hasattr(os, "geteuid") and os.geteuid() == 0:
+        flags.append("--no-sandbox")
+    command = [shutil.which("node") or "/usr/bin/node", LIGHTHOUSE, url, "--quiet",
+               "--output=json", "--output-path=stdout", "--chrome-flags=" + " ".join(flags)]
+    if preset == "desktop":
+        command.append("--preset=desktop")
+    # Lighthouse and the Chromium it starts keep their files in the scratch folder.
+    env = dict(os.environ, CHROME_PATH=shutil.which("chromium") or "/usr/bin/chromium",
+               HOME=scratch, TMPDIR=scratch)
+    run = subprocess.run(command, capture_output=True, text=True, env=env, timeout=240)
+    if run.returncode != 0:
+        sys.exit("Lighthouse (%s) failed with status %d:\n%s" % (preset, run.returncode,
+                                                                run.stderr[-2000:]))
+    report = json.loads(run.stdout)
+    if report.get("runtimeError"):
+        sys.exit("Lighthouse (%s): %s" % (preset, report["runtimeError"]))
+    return report
+
+
+def failing(report, category):
+    """The audits that cost the category points, with what they say."""
+    out = []
+    for ref in report["categories"][category]["auditRefs"]:
+        result = report["audits"][ref["id"]]
+        if ref["weight"] > 0 and result["score"] is not None and result["score"] < 1:
+            out.append("%s (%s)" % (ref["id"], result.get("title", "")))
+    return out
+
+
+def main():
+    scratch = tempfile.mkdtemp(prefix="naslednik-lighthouse-")
+    served = os.path.join(scratch, "site")
+    os.mkdir(served)
+    shutil.copy(PAGE, os.path.join(served, "naslednik.html"))
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0),
+                                             functools.partial(Quiet, directory=served))
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    url = "http://127.0.0.1:%d/naslednik.html" % server.server_address[1]
+    failures = []
+    try:
+        for preset in ("mobile", "desktop"):
+            report = audit(url, preset, scratch)
+            scores = {c: report["categories"][c]["score"] for c in report["categories"]}
+            performance = round(scores["performance"] * 100)
+            if BENCH:
+                print("Lighthouse %-7s performance %3d  %s" % (preset, performance, "  ".join(
+                    "%s %.0f%s" % (name, report["audits"][key]["numericValue"], unit) if unit else
+                    "%s %.3f" % (name, report["audits"][key]["numericValue"])
+                    for name, key, unit in METRICS)))
+                continue
+            for category in JUDGED:
+                score = round(scores[category] * 100)
+                ok = score == 100
+                print("%s  %s %s: %d %s" % ("ok     " if ok else "FAILED ", preset, category, score,
+                                            "" if ok else failing(report, category)), flush=True)
+                if not ok:
+                    failures.append((preset, category))
+            print("note     %s performance: %d (measured by scripts/bench, not judged here)"
+                  % (preset, performance))
+    finally:
+        server.shutdown()
+        shutil.rmtree(scratch, ignore_errors=True)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
