@@ -31,6 +31,9 @@ struct Expect
     std::optional<std::string> focus;
     std::optional<std::string> caretLine;
     std::optional<std::size_t> caretOffset;
+    // The control that last took the focus did so while the boxes were still
+    // available: a screen reader never lands on a greyed box on the way.
+    std::optional<std::string> focusBeforeGrey;
 };
 
 struct Step
@@ -87,9 +90,10 @@ template <typename T> std::optional<T> field(const nlohmann::json &object, const
 
 inline Expect expectFrom(const nlohmann::json &e)
 {
-    return {field<bool>(e, "boxesEnabled"),     field<std::vector<int>>(e, "checked"),
-            field<std::string>(e, "result"),    field<std::string>(e, "focus"),
-            field<std::string>(e, "caretLine"), field<std::size_t>(e, "caretOffset")};
+    return {field<bool>(e, "boxesEnabled"),          field<std::vector<int>>(e, "checked"),
+            field<std::string>(e, "result"),         field<std::string>(e, "focus"),
+            field<std::string>(e, "caretLine"),      field<std::size_t>(e, "caretOffset"),
+            field<std::string>(e, "focusBeforeGrey")};
 }
 
 // Each pair as the student plays it with the mouse, then the listed scenarios.

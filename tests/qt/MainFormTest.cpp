@@ -76,9 +76,16 @@ qreal expectedScale()
 struct Shown
 {
     MainForm form;
+    // Each control that took the focus, and whether the boxes were available
+    // at that moment.
+    QList<QPair<QString, bool>> focusLog;
 
     Shown()
     {
+        QObject::connect(qApp, &QApplication::focusChanged, &form, [this](QWidget *, QWidget *now) {
+            if (now)
+                focusLog.append({now->objectName(), box(0)->isEnabled()});
+        });
         form.show();
         form.activateWindow();
     }
@@ -191,6 +198,12 @@ void verify(Shown &s, const scenarios::Expect &e, const QByteArray &where)
     }
     if (e.caretOffset)
         QCOMPARE(caret.position(), int(*e.caretOffset));
+    if (e.focusBeforeGrey) {
+        QVERIFY2(!s.focusLog.isEmpty(), context("nothing took the focus").constData());
+        QCOMPARE(s.focusLog.last().first, QString::fromStdString(*e.focusBeforeGrey));
+        QVERIFY2(s.focusLog.last().second,
+                 context("the focus moved only after the boxes were greyed").constData());
+    }
 }
 
 } // namespace

@@ -62,6 +62,11 @@ def open_page(page):
     wait_for(lambda: page.script(
         "return !document.getElementById('MainForm').classList.contains('loading')"),
         "the page's code to bind to its controls")
+    # Each control that takes the focus, and whether the boxes were available
+    # at that moment (the listener is the test's, not the page's).
+    page.script("""window.focusLog = [];
+        document.addEventListener('focusin', e => focusLog.push(
+            [e.target.id, !document.getElementById('Check1_0').disabled]), true);""")
 
 
 STATE = """
@@ -135,6 +140,11 @@ def verify(page, expect, where):
                     "%s: the caret at the start of %r (%r)" % (where, expect["caretLine"], line))
     if "caretOffset" in expect:
         ok &= check(s["start"] == s["end"] == expect["caretOffset"], "%s: caret offset" % where)
+    if "focusBeforeGrey" in expect:
+        log = page.script("return window.focusLog")
+        ok &= check(bool(log) and log[-1] == [expect["focusBeforeGrey"], True],
+                    "%s: %s took the focus before the boxes were greyed (%s)"
+                    % (where, expect["focusBeforeGrey"], log[-3:]))
     return ok
 
 

@@ -78,18 +78,40 @@ UINT expectedDpi()
 }
 
 // A shown, active MainForm and the means to use it as a person does.
+// Each window that took the focus, and whether the first box was available at
+// that moment: a thread's CBT hook hears of a focus change before it happens.
+struct FocusLog
+{
+    static inline std::vector<std::pair<HWND, bool>> entries;
+    static inline HWND firstBox = nullptr;
+    static LRESULT CALLBACK hook(int code, WPARAM wParam, LPARAM lParam)
+    {
+        if (code == HCBT_SETFOCUS && wParam)
+            entries.emplace_back(reinterpret_cast<HWND>(wParam), IsWindowEnabled(firstBox) != 0);
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+};
+
 struct Shown
 {
     MainForm form{GetModuleHandleW(nullptr)};
+    HHOOK focusHook = nullptr;
 
     Shown()
     {
         REQUIRE(form.hwnd());
+        FocusLog::entries.clear();
+        FocusLog::firstBox = box(0);
+        focusHook = SetWindowsHookExW(WH_CBT, FocusLog::hook, nullptr, GetCurrentThreadId());
+        REQUIRE(focusHook);
         form.show(SW_SHOWNORMAL);
         SetForegroundWindow(form.hwnd());
         REQUIRE(waitFor([&] { return GetForegroundWindow() == form.hwnd(); }));
         RedrawWindow(form.hwnd(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
     }
+    ~Shown() { UnhookWindowsHookEx(focusHook); }
+    Shown(const Shown &) = delete;
+    Shown &operator=(const Shown &) = delete;
 
     // Runs the window's messages until none is left, as the program's loop does.
     void pump()
@@ -516,13 +538,18 @@ WORD keyNamed(const std::string &name, bool &shift)
     return 0;
 }
 
+// The design name of one of the window's controls.
+std::string nameOf(const MainForm &form, HWND window)
+{
+    for (std::size_t i = 0; i < design::ControlCount; ++i)
+        if (form.control(static_cast<design::Control>(i)) == window)
+            return design::controlName(static_cast<design::Control>(i));
+    return window ? "(another window)" : "(nothing)";
+}
+
 std::string focusedName(const MainForm &form)
 {
-    const HWND focus = GetFocus();
-    for (std::size_t i = 0; i < design::ControlCount; ++i)
-        if (form.control(static_cast<design::Control>(i)) == focus)
-            return design::controlName(static_cast<design::Control>(i));
-    return focus ? "(another window)" : "(nothing)";
+    return nameOf(form, GetFocus());
 }
 
 void verify(Shown &s, const scenarios::Expect &e)
@@ -558,6 +585,12 @@ void verify(Shown &s, const scenarios::Expect &e)
     }
     if (e.caretOffset)
         CHECK(start == *e.caretOffset);
+    if (e.focusBeforeGrey) {
+        REQUIRE(!FocusLog::entries.empty());
+        const auto &[window, boxesAvailable] = FocusLog::entries.back();
+        CHECK(nameOf(s.form, window) == *e.focusBeforeGrey);
+        CHECK_MESSAGE(boxesAvailable, "the focus moved only after the boxes were greyed");
+    }
 }
 
 TEST_CASE("the shared scenarios, with real input through the system's queue")
