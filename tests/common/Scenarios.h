@@ -38,8 +38,10 @@ struct Expect
 
 struct Step
 {
-    enum class Kind { Click, Key, Expect } kind;
-    std::string target;                    // a control's name, or a key
+    // Window: "reactivate", another window of the driver's activated, then
+    // this one again, as a student switching programs does.
+    enum class Kind { Click, Key, Window, Expect } kind;
+    std::string target;                    // a control's name, a key, or what the window does
     std::optional<std::pair<int, int>> at; // design pixels inside the control
     Expect expect;
 };
@@ -132,6 +134,9 @@ inline std::vector<Scenario> all()
             } else if (step.contains("key")) {
                 scenario.steps.push_back(
                     {Step::Kind::Key, step.at("key").get<std::string>(), std::nullopt, {}});
+            } else if (step.contains("window")) {
+                scenario.steps.push_back(
+                    {Step::Kind::Window, step.at("window").get<std::string>(), std::nullopt, {}});
             } else {
                 scenario.steps.push_back(
                     {Step::Kind::Expect, {}, std::nullopt, expectFrom(step.at("expect"))});

@@ -444,6 +444,17 @@ private slots:
                 QTest::keyClick(focus, key, modifiers);
                 break;
             }
+            case scenarios::Step::Kind::Window: {
+                QCOMPARE(step.target, std::string("reactivate"));
+                QWidget other;
+                other.setWindowTitle(QStringLiteral("another program"));
+                other.show();
+                other.activateWindow();
+                QVERIFY(QTest::qWaitForWindowActive(&other));
+                s.form.activateWindow();
+                QVERIFY(QTest::qWaitForWindowActive(&s.form));
+                break;
+            }
             case scenarios::Step::Kind::Expect:
                 verify(s, step.expect, where);
                 if (QTest::currentTestFailed())

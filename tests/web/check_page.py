@@ -170,6 +170,8 @@ def scenarios(page):
                 click(page, step["click"], step.get("at"))
             elif "key" in step:
                 page.key(step["key"])
+            elif "window" in step:
+                page.reactivate()
             elif not verify(page, step["expect"], where):
                 break
     press_and_drag(page)

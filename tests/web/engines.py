@@ -77,6 +77,11 @@ class Page:
         """The viewport in device pixels, as an RGB image."""
         raise NotImplementedError
 
+    def reactivate(self):
+        """Another tab brought to the front, then the page's again, as a
+        student switching programs does."""
+        raise NotImplementedError
+
     def console(self):
         """The console messages since the last call, or None where the
         engine's driver cannot report them."""
@@ -137,6 +142,12 @@ class SeleniumPage(Page):
 
     def screenshot(self):
         return Image.open(io.BytesIO(self.driver.get_screenshot_as_png())).convert("RGB")
+
+    def reactivate(self):
+        page = self.driver.current_window_handle
+        self.driver.switch_to.new_window("tab")
+        self.driver.close()
+        self.driver.switch_to.window(page)
 
     def quit(self):
         self.driver.quit()
@@ -301,6 +312,9 @@ class FirefoxPage(Page):
 
     def screenshot(self):
         return Image.open(io.BytesIO(base64.b64decode(self.call("screenshot")))).convert("RGB")
+
+    def reactivate(self):
+        self.call("reactivate")
 
     def console(self):
         return self.call("console")

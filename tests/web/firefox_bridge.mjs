@@ -7,6 +7,7 @@
 //   {"op": "goto", "url": U}          {"op": "script", "body": JS}
 //   {"op": "mouse", "action": "move"|"down"|"up", "x": X, "y": Y}
 //   {"op": "tap", "x": X, "y": Y}     {"op": "key", "action": "press"|"down"|"up", "key": K}
+//   {"op": "reactivate"}  (another tab to the front, then the page's)
 //   {"op": "screenshot"}  (base64 PNG)  {"op": "console"}  {"op": "close"}
 //
 // "script" runs JS as a function body, as WebDriver's Execute Script does, and
@@ -68,6 +69,12 @@ const ops = {
     },
     async key({action, key}) {
         await page.keyboard[action](key);
+    },
+    async reactivate() {
+        const other = await browser.newPage();
+        await other.bringToFront();
+        await other.close();
+        await page.bringToFront();
     },
     async screenshot() {
         return await page.screenshot({encoding: 'base64'});

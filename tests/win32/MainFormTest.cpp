@@ -630,6 +630,22 @@ TEST_CASE("the shared scenarios, with real input through the system's queue")
                 s.key(vk, shift);
                 break;
             }
+            case scenarios::Step::Kind::Window: {
+                REQUIRE(step.target == "reactivate");
+                const HWND other =
+                    CreateWindowExW(0, L"STATIC", L"another program", WS_OVERLAPPEDWINDOW, 0, 0,
+                                    200, 100, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+                REQUIRE(other);
+                ShowWindow(other, SW_SHOWNORMAL);
+                SetForegroundWindow(other);
+                CHECK(s.waitFor([&] { return GetForegroundWindow() == other; }));
+                SetForegroundWindow(s.form.hwnd());
+                CHECK(s.waitFor([&] { return GetForegroundWindow() == s.form.hwnd(); }));
+                s.settle();
+                DestroyWindow(other);
+                s.settle();
+                break;
+            }
             case scenarios::Step::Kind::Expect:
                 verify(s, step.expect);
                 break;
