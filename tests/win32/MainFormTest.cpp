@@ -5,6 +5,7 @@
 #include "doctest.h"
 
 #include "Contrast.h"
+#include "ControlIds.h"
 #include "Design.h"
 #include "MainForm.h"
 #include "Model.h"
@@ -78,6 +79,12 @@ UINT expectedDpi()
 }
 
 // A shown, active MainForm and the means to use it as a person does.
+// A control of the window, found by its id as a user's tools find it.
+HWND item(const MainForm &form, int id)
+{
+    return GetDlgItem(form.hwnd(), id);
+}
+
 // Each window that took the focus, and whether the first box was available at
 // that moment: a thread's CBT hook hears of a focus change before it happens.
 struct FocusLog
@@ -171,7 +178,7 @@ struct Shown
     }
     // Near the indicator, where a person aims.
     void clickBox(int i) { click(box(i), 8, 12); }
-    void clickClear() { click(form.clearButton(), 48, 12); }
+    void clickClear() { click(item(form, controlIds::ClearButton), 48, 12); }
 
     void key(WORD vk, bool shift = false)
     {
@@ -194,7 +201,7 @@ struct Shown
         settle();
     }
 
-    HWND box(int i) const { return form.raceBox(static_cast<RaceIndex>(i)); }
+    HWND box(int i) const { return item(form, controlIds::RaceBox + i); }
     bool checked(int i) const { return SendMessageW(box(i), BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
     void verifyBoxes(bool enabled, std::vector<int> picked) const
@@ -211,7 +218,8 @@ struct Shown
     DWORD caret() const
     {
         DWORD start = 0;
-        SendMessageW(form.textBox(0), EM_GETSEL, reinterpret_cast<WPARAM>(&start), 0);
+        SendMessageW(item(form, controlIds::TextBox), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                     0);
         return start;
     }
 
@@ -315,20 +323,21 @@ TEST_CASE("start-up: the essay, the saying, the captions, all boxes ready")
     const std::string essay = resourceFile("essay.txt");
     REQUIRE(essay.find("\r\n") != std::string::npos);
     CHECK(utf8(s.result()) == essay);
-    CHECK(IsWindowVisible(s.form.textBox(0)));
+    CHECK(IsWindowVisible(item(s.form, controlIds::TextBox)));
     const std::string saying = resourceFile("saying.txt");
     CHECK(saying == "Неприятното в това да си първият, направил нещо по \r\n"
                     "правилния начин, е, че никой не оценява колко трудно е \r\nбило. \r\n");
-    CHECK(utf8(windowText(s.form.textBox(1))) == saying);
-    CHECK_FALSE(IsWindowVisible(s.form.textBox(1)));
+    CHECK(utf8(windowText(item(s.form, controlIds::TextBox + 1))) == saying);
+    CHECK_FALSE(IsWindowVisible(item(s.form, controlIds::TextBox + 1)));
     for (int i = 0; i < RaceCount; ++i)
         CHECK(utf8(windowText(s.box(i))) == scenarios::captions()[static_cast<std::size_t>(i)]);
     s.verifyBoxes(true, {});
-    CHECK(s.form.selection().ClickCount() == 0);
-    CHECK(utf8(windowText(s.form.label())) == "Биология - наследник от смесени раси");
-    CHECK(utf8(windowText(s.form.clearButton())) == "Чисти");
+    CHECK(s.form.core().selection().ClickCount() == 0);
+    CHECK(utf8(windowText(item(s.form, controlIds::Label))) ==
+          "Биология - наследник от смесени раси");
+    CHECK(utf8(windowText(item(s.form, controlIds::ClearButton))) == "Чисти");
     // The result area has the focus, the first stop of the tab order.
-    CHECK(GetFocus() == s.form.textBox(0));
+    CHECK(GetFocus() == item(s.form, controlIds::TextBox));
 
     // The program file's icon, large and small.
     const auto big = reinterpret_cast<HICON>(GetClassLongPtrW(s.form.hwnd(), GCLP_HICON));
@@ -365,9 +374,14 @@ TEST_CASE("the window: fixed client area at the DPI, centred on the work area, o
     CHECK(std::abs((frame.left + frame.right) - (monitor.rcWork.left + monitor.rcWork.right)) <= 2);
     CHECK(std::abs((frame.top + frame.bottom) - (monitor.rcWork.top + monitor.rcWork.bottom)) <= 2);
 
-    const HWND controls[] = {
-        s.form.textBox(0), s.form.textBox(1), s.form.label(), s.box(0),
-        s.box(1),          s.box(2),          s.box(3),       s.form.clearButton()};
+    const HWND controls[] = {item(s.form, controlIds::TextBox),
+                             item(s.form, controlIds::TextBox + 1),
+                             item(s.form, controlIds::Label),
+                             s.box(0),
+                             s.box(1),
+                             s.box(2),
+                             s.box(3),
+                             item(s.form, controlIds::ClearButton)};
     for (HWND control : controls) {
         CAPTURE(utf8(windowText(control)).substr(0, 20));
         const auto font = reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
@@ -403,10 +417,14 @@ TEST_CASE("control rectangles are the design's, scaled to the DPI")
         design::Rect rect;
     };
     const Row rows[] = {
-        {s.form.label(), design::LabelRect},       {s.box(0), design::raceBoxRect(0)},
-        {s.box(1), design::raceBoxRect(1)},        {s.box(2), design::raceBoxRect(2)},
-        {s.box(3), design::raceBoxRect(3)},        {s.form.clearButton(), design::ClearButtonRect},
-        {s.form.textBox(0), design::TextRects[0]}, {s.form.textBox(1), design::TextRects[1]},
+        {item(s.form, controlIds::Label), design::LabelRect},
+        {s.box(0), design::raceBoxRect(0)},
+        {s.box(1), design::raceBoxRect(1)},
+        {s.box(2), design::raceBoxRect(2)},
+        {s.box(3), design::raceBoxRect(3)},
+        {item(s.form, controlIds::ClearButton), design::ClearButtonRect},
+        {item(s.form, controlIds::TextBox), design::TextRects[0]},
+        {item(s.form, controlIds::TextBox + 1), design::TextRects[1]},
     };
     // Written out once more from the design's table in twips / 15.
     const RECT designed[] = {{64, 0, 369, 25},    {32, 48, 241, 73},   {32, 80, 241, 105},
@@ -441,7 +459,7 @@ TEST_CASE("moved to a screen of another DPI, the window scales its layout and fo
     GetClientRect(s.form.hwnd(), &client);
     CHECK(client.right == MulDiv(461, static_cast<int>(to), 96));
     CHECK(client.bottom == MulDiv(345, static_cast<int>(to), 96));
-    const RECT button = clientRect(s.form.clearButton(), s.form.hwnd());
+    const RECT button = clientRect(item(s.form, controlIds::ClearButton), s.form.hwnd());
     CHECK(button.left == MulDiv(344, static_cast<int>(to), 96));
     CHECK(button.right - button.left == MulDiv(97, static_cast<int>(to), 96));
     const RECT box = clientRect(s.box(3), s.form.hwnd());
@@ -542,7 +560,7 @@ WORD keyNamed(const std::string &name, bool &shift)
 std::string nameOf(const MainForm &form, HWND window)
 {
     for (std::size_t i = 0; i < design::ControlCount; ++i)
-        if (form.control(static_cast<design::Control>(i)) == window)
+        if (item(form, controlIds::of(static_cast<design::Control>(i))) == window)
             return design::controlName(static_cast<design::Control>(i));
     return window ? "(another window)" : "(nothing)";
 }
@@ -568,17 +586,17 @@ void verify(Shown &s, const scenarios::Expect &e)
         const std::string expected = *e.result == "@essay" ? resourceFile("essay.txt") : *e.result;
         CHECK(utf8(s.result()) == expected);
         // The edit control shows the CR LF text as it stands.
-        CHECK(utf8(windowText(s.form.textBox(0))) == expected);
+        CHECK(utf8(windowText(item(s.form, controlIds::TextBox))) == expected);
     }
     if (e.focus)
         CHECK(focusedName(s.form) == *e.focus);
     DWORD start = 0, end = 0;
-    SendMessageW(s.form.textBox(0), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+    SendMessageW(item(s.form, controlIds::TextBox), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
                  reinterpret_cast<LPARAM>(&end));
     if (e.caretLine) {
         CHECK(start == end);
         const std::optional<std::u16string> line =
-            scenarios::lineStartingAt(windowText(s.form.textBox(0)), start);
+            scenarios::lineStartingAt(windowText(item(s.form, controlIds::TextBox)), start);
         CHECK(line.has_value());
         if (line)
             CHECK(utf8(*line) == *e.caretLine);
@@ -609,7 +627,7 @@ TEST_CASE("the shared scenarios, with real input through the system's queue")
                 for (std::size_t i = 0; i < design::ControlCount; ++i) {
                     const auto c = static_cast<design::Control>(i);
                     if (step.target == design::controlName(c)) {
-                        control = s.form.control(c);
+                        control = item(s.form, controlIds::of(c));
                         r = design::controlRect(c);
                     }
                 }
@@ -719,9 +737,9 @@ TEST_CASE("random use against the model")
                 REQUIRE(bool(IsWindowEnabled(s.box(i))) == model.boxesEnabled());
                 REQUIRE(s.checked(i) == model.checked[static_cast<std::size_t>(i)]);
             }
-            REQUIRE(s.form.selection().ClickCount() == model.count());
+            REQUIRE(s.form.core().selection().ClickCount() == model.count());
             REQUIRE(utf8(s.result()) == utf8(model.result));
-            REQUIRE(windowText(s.form.textBox(0)) == model.result);
+            REQUIRE(windowText(item(s.form, controlIds::TextBox)) == model.result);
             REQUIRE(focusedName(s.form) == chain[static_cast<std::size_t>(model.focus)]);
         }
     }
@@ -750,7 +768,7 @@ TEST_CASE("the window operations behave as the logic needs")
     form.UncheckRaceBox(1);
     CHECK(form.selection().ClickCount() == 2);
     CHECK(utf8(form.ResultText()) == transcript(1, 1));
-    CHECK(utf8(windowText(s.form.textBox(0))) == transcript(1, 1));
+    CHECK(utf8(windowText(item(s.form, controlIds::TextBox))) == transcript(1, 1));
 
     CHECK(utf8(form.RaceBoxCaption(3)) == scenarios::captions()[3]);
     // The result area gives back exactly what was set, every CR LF kept, and
@@ -758,7 +776,7 @@ TEST_CASE("the window operations behave as the logic needs")
     for (const char16_t *text : {u"a\r\nb", u"\r\n\r\nc\r\n", u"", u"one line"}) {
         form.SetResultText(text);
         CHECK(utf8(form.ResultText()) == utf8(text));
-        CHECK(utf8(windowText(s.form.textBox(0))) == utf8(text));
+        CHECK(utf8(windowText(item(s.form, controlIds::TextBox))) == utf8(text));
     }
 }
 
@@ -797,7 +815,7 @@ TEST_CASE("a screen reader finds every control by name, role and state")
             return v.lVal;
         };
 
-        IAccessible *result = object(s.form.textBox(0));
+        IAccessible *result = object(item(s.form, controlIds::TextBox));
         CHECK(name(result) == "Резултат");
         CHECK(role(result) == ROLE_SYSTEM_TEXT);
         CHECK((state(result) & STATE_SYSTEM_READONLY) != 0);
@@ -815,7 +833,7 @@ TEST_CASE("a screen reader finds every control by name, role and state")
             CHECK((state(box) & STATE_SYSTEM_FOCUSABLE) == 0);
             box->Release();
         }
-        IAccessible *button = object(s.form.clearButton());
+        IAccessible *button = object(item(s.form, controlIds::ClearButton));
         CHECK(name(button) == "Чисти");
         CHECK((state(button) & STATE_SYSTEM_UNAVAILABLE) == 0);
         button->Release();
@@ -829,7 +847,8 @@ TEST_CASE("a screen reader finds every control by name, role and state")
             SUCCEEDED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER,
                                        IID_IAccPropServices,
                                        reinterpret_cast<void **>(&services))) &&
-            services->SetHwndPropStr(s.form.label(), static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
+            services->SetHwndPropStr(item(s.form, controlIds::Label),
+                                     static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
                                      PROPID_ACC_DESCRIPTION, L"probe") == S_OK;
         if (services)
             services->Release();

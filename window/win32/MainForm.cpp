@@ -1,5 +1,6 @@
 #include "MainForm.h"
 
+#include "ControlIds.h"
 #include "Design.h"
 #include "Dpi.h"
 
@@ -19,10 +20,8 @@ constexpr DWORD Style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX
 constexpr DWORD ExStyle = 0;
 
 // Control identifiers: element i of a control array is its base plus i.
-constexpr int RaceBoxId = 100;
-constexpr int ClearButtonId = 200;
-constexpr int TextBoxId = 300;
-constexpr int LabelId = 400;
+using controlIds::ClearButton;
+using controlIds::RaceBox;
 
 // Sent by a window whose DPI changed (Windows 8.1 and later).
 constexpr UINT DpiChangedMessage = 0x02E0;
@@ -288,25 +287,25 @@ bool MainForm::createControls()
             Text1[i] =
                 make(L"EDIT", L"",
                      shown | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL,
-                     TextBoxId + static_cast<int>(i), WS_EX_CLIENTEDGE);
+                     controlIds::TextBox + static_cast<int>(i), WS_EX_CLIENTEDGE);
             break;
         }
         case design::Control::Label1:
             Label1 = make(L"STATIC", wide(design::LabelCaption),
-                          WS_VISIBLE | SS_CENTER | SS_CENTERIMAGE | SS_NOPREFIX, LabelId);
+                          WS_VISIBLE | SS_CENTER | SS_CENTERIMAGE | SS_NOPREFIX, controlIds::Label);
             break;
         case design::Control::Command1_0:
             // Push buttons draw their face in the system's colour whatever
             // WM_CTLCOLORBTN says, so the red button draws itself.
             Command1 = make(L"BUTTON", wide(design::ClearCaption),
-                            WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW, ClearButtonId);
+                            WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW, ClearButton);
             break;
         default: {
             const auto i = static_cast<RaceIndex>(static_cast<int>(c) -
                                                   static_cast<int>(design::Control::Check1_0));
             Check1[static_cast<std::size_t>(i)] =
                 make(L"BUTTON", wide(design::RaceCaptions[static_cast<std::size_t>(i)]),
-                     WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, RaceBoxId + i);
+                     WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, RaceBox + i);
             break;
         }
         }
@@ -371,11 +370,11 @@ void MainForm::placeOnMonitor()
 
 void MainForm::onCommand(int id, int code)
 {
-    if (id >= RaceBoxId && id < RaceBoxId + RaceCount && code == BN_CLICKED)
-        m_core.raceBoxToggled(static_cast<RaceIndex>(id - RaceBoxId));
+    if (id >= RaceBox && id < RaceBox + RaceCount && code == BN_CLICKED)
+        m_core.raceBoxToggled(static_cast<RaceIndex>(id - RaceBox));
     // A button that draws itself reports a quick second click as a double
     // click; for the student it is one more press.
-    else if (id == ClearButtonId && (code == BN_CLICKED || code == BN_DOUBLECLICKED))
+    else if (id == ClearButton && (code == BN_CLICKED || code == BN_DOUBLECLICKED))
         m_core.clearPressed();
     // Enter on the focused button: the dialog manager sends IDOK for a
     // button that draws itself.

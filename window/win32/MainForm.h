@@ -30,15 +30,12 @@ public:
     bool translate(MSG &msg);
 
     WindowCore &core() { return m_core; }
-    const ParentSelection &selection() const { return m_core.selection(); }
     UINT dpi() const { return m_dpi; }
-    HWND control(design::Control c) const;
-    HWND raceBox(RaceIndex i) const { return Check1.at(static_cast<std::size_t>(i)); }
-    HWND clearButton() const { return Command1; }
-    HWND textBox(int i) const { return Text1.at(static_cast<std::size_t>(i)); }
-    HWND label() const { return Label1; }
 
 private:
+    HWND control(design::Control c) const;
+    HWND raceBox(RaceIndex i) const { return Check1.at(static_cast<std::size_t>(i)); }
+
     static LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
     bool createControls();

@@ -46,17 +46,6 @@ void touchEnd(emscripten::val event)
     form->touchEnd(event);
 }
 
-// What a test reads back: the result area's text exactly as set.
-std::u16string resultText()
-{
-    return form->core().ResultText();
-}
-
-int clickCount()
-{
-    return form->core().selection().ClickCount();
-}
-
 } // namespace
 
 EMSCRIPTEN_BINDINGS(naslednik)
@@ -68,8 +57,6 @@ EMSCRIPTEN_BINDINGS(naslednik)
     emscripten::function("resultAreaLeft", &resultAreaLeft);
     emscripten::function("touchStart", &touchStart);
     emscripten::function("touchEnd", &touchEnd);
-    emscripten::function("resultText", &resultText);
-    emscripten::function("clickCount", &clickCount);
 }
 
 int main()
