@@ -92,57 +92,60 @@ template <typename T> std::optional<T> field(const nlohmann::json &object, const
 
 inline Expect expectFrom(const nlohmann::json &e)
 {
-    return {field<bool>(e, "boxesEnabled"),          field<std::vector<int>>(e, "checked"),
-            field<std::string>(e, "result"),         field<std::string>(e, "focus"),
-            field<std::string>(e, "caretLine"),      field<std::size_t>(e, "caretOffset"),
-            field<std::string>(e, "focusBeforeGrey")};
+    Expect expect{field<bool>(e, "boxesEnabled"),          field<std::vector<int>>(e, "checked"),
+                  field<std::string>(e, "result"),         field<std::string>(e, "focus"),
+                  field<std::string>(e, "caretLine"),      field<std::size_t>(e, "caretOffset"),
+                  field<std::string>(e, "focusBeforeGrey")};
+    // "@pair F S": the transcript of that pair, from the pairs' table.
+    if (expect.result && expect.result->starts_with("@pair ")) {
+        const std::string wanted = *expect.result;
+        expect.result.reset();
+        for (const Pair &p : pairs())
+            if (wanted == "@pair " + std::to_string(p.first) + " " + std::to_string(p.second))
+                expect.result = p.transcript;
+        if (!expect.result)
+            throw std::runtime_error("no such pair: " + wanted);
+    }
+    return expect;
 }
 
-// Each pair as the student plays it with the mouse, then the listed scenarios.
+inline Step stepFrom(const nlohmann::json &step)
+{
+    if (step.contains("click")) {
+        std::optional<std::pair<int, int>> at;
+        if (step.contains("at"))
+            at = std::pair{step.at("at").at(0).get<int>(), step.at("at").at(1).get<int>()};
+        return {Step::Kind::Click, step.at("click").get<std::string>(), at, {}};
+    }
+    if (step.contains("key"))
+        return {Step::Kind::Key, step.at("key").get<std::string>(), std::nullopt, {}};
+    if (step.contains("window"))
+        return {Step::Kind::Window, step.at("window").get<std::string>(), std::nullopt, {}};
+    return {Step::Kind::Expect, {}, std::nullopt, expectFrom(step.at("expect"))};
+}
+
+// The listed scenarios; one with set-ups once after each set-up's steps.
 inline std::vector<Scenario> all()
 {
     std::vector<Scenario> list;
-    for (const Pair &p : pairs()) {
-        const auto box = [](int i) { return "Check1_" + std::to_string(i); };
-        Expect onePick;
-        onePick.boxesEnabled = true;
-        onePick.checked = std::vector<int>{p.first};
-        onePick.result = "@essay";
-        Expect locked;
-        locked.boxesEnabled = false;
-        locked.checked = p.first == p.second ? std::vector<int>{}
-                                             : std::vector<int>{std::min(p.first, p.second),
-                                                                std::max(p.first, p.second)};
-        locked.result = p.transcript;
-        locked.focus = "Text1_0";
-        locked.caretLine = p.verdict;
-        list.push_back({"pair " + p.name,
-                        {{Step::Kind::Click, box(p.first), std::nullopt, {}},
-                         {Step::Kind::Expect, {}, std::nullopt, onePick},
-                         {Step::Kind::Click, box(p.second), std::nullopt, {}},
-                         {Step::Kind::Expect, {}, std::nullopt, locked}}});
-    }
     for (const nlohmann::json &s : document().at("scenarios")) {
-        Scenario scenario{s.at("name").get<std::string>(), {}};
-        for (const nlohmann::json &step : s.at("steps")) {
-            if (step.contains("click")) {
-                std::optional<std::pair<int, int>> at;
-                if (step.contains("at"))
-                    at = std::pair{step.at("at").at(0).get<int>(), step.at("at").at(1).get<int>()};
-                scenario.steps.push_back(
-                    {Step::Kind::Click, step.at("click").get<std::string>(), at, {}});
-            } else if (step.contains("key")) {
-                scenario.steps.push_back(
-                    {Step::Kind::Key, step.at("key").get<std::string>(), std::nullopt, {}});
-            } else if (step.contains("window")) {
-                scenario.steps.push_back(
-                    {Step::Kind::Window, step.at("window").get<std::string>(), std::nullopt, {}});
-            } else {
-                scenario.steps.push_back(
-                    {Step::Kind::Expect, {}, std::nullopt, expectFrom(step.at("expect"))});
-            }
+        const std::string name = s.at("name").get<std::string>();
+        std::vector<std::pair<std::string, nlohmann::json>> setups;
+        if (s.contains("setups"))
+            for (const auto &[label, steps] : s.at("setups").items())
+                setups.emplace_back(label, steps);
+        else
+            setups.emplace_back("", nlohmann::json::array());
+        for (const auto &[label, steps] : setups) {
+            Scenario scenario{name, {}};
+            if (const std::size_t at = name.find("{setup}"); at != std::string::npos)
+                scenario.name.replace(at, 7, label);
+            for (const nlohmann::json &step : steps)
+                scenario.steps.push_back(stepFrom(step));
+            for (const nlohmann::json &step : s.at("steps"))
+                scenario.steps.push_back(stepFrom(step));
+            list.push_back(std::move(scenario));
         }
-        list.push_back(std::move(scenario));
     }
     return list;
 }

@@ -127,7 +127,7 @@ def verify(page, expect, where):
         ok &= check(s["checked"] == want, "%s: checked %s, want %s" % (where, s["checked"], want))
     if "result" in expect:
         # A text area gives its lines ended by LF, whatever ended them.
-        want = ESSAY_TEXT if expect["result"] == "@essay" else expect["result"]
+        want = expected_text(expect["result"])
         ok &= check(s["shown"] == want.replace("\r\n", "\n"), "%s: the exact text shown" % where)
     if "focus" in expect:
         ok &= check(s["focus"] == expect["focus"],
@@ -149,16 +149,22 @@ def verify(page, expect, where):
 
 
 def all_scenarios():
-    for p in TABLE["pairs"]:
-        a, b = p["first"], p["second"]
-        yield {"name": "pair " + p["name"], "steps": [
-            {"click": "Check1_%d" % a},
-            {"expect": {"boxesEnabled": True, "checked": [a], "result": "@essay"}},
-            {"click": "Check1_%d" % b},
-            {"expect": {"boxesEnabled": False, "checked": [] if a == b else sorted({a, b}),
-                        "result": p["transcript"], "focus": "Text1_0",
-                        "caretLine": p["verdict"]}}]}
-    yield from TABLE["scenarios"]
+    """The listed scenarios; one with set-ups once after each set-up's steps."""
+    for scenario in TABLE["scenarios"]:
+        for label, setup in (scenario.get("setups") or {"": []}).items():
+            yield {"name": scenario["name"].replace("{setup}", label),
+                   "steps": setup + scenario["steps"]}
+
+
+def expected_text(result):
+    """A result as the table gives it: the text, "@essay" or "@pair F S"."""
+    if result == "@essay":
+        return ESSAY_TEXT
+    if result.startswith("@pair "):
+        first, second = map(int, result.split()[1:])
+        return next(p["transcript"] for p in TABLE["pairs"]
+                    if (p["first"], p["second"]) == (first, second))
+    return result
 
 
 def scenarios(page):
