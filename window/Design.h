@@ -135,6 +135,11 @@ inline constexpr std::array<const char16_t *, 2> TextNames{u"Резултат", 
 
 // What a screen reader says of the first race box and of the window, for a
 // student who cannot see the layout: what to do and where the answer appears.
+// The window itself and this control carry the guide: a screen reader reads a
+// window's description after its title, and a control's when it takes the
+// focus; the first box is where the student begins.
+inline constexpr Control GuideCarrier = Control::Check1_0;
+
 inline constexpr char16_t Guide[] =
     u"Отбележете расата на първия родител, после на втория. Отговорът се появява в полето "
     u"„Резултат“. Бутонът „Чисти“ започва нов избор.";

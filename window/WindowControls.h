@@ -22,6 +22,7 @@ public:
     // Shows the text in the result area (CR LF line ends; a control that keeps
     // its lines otherwise shows them as clean lines).
     virtual void showResultText(const std::u16string &text) = 0;
+    virtual bool resultAreaHasFocus() const = 0;
     virtual void focusResultArea() = 0;
     // The caret to this offset of the text last shown, counted in UTF-16 code
     // units of the CR LF text, with nothing selected.

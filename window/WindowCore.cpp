@@ -11,7 +11,7 @@ void WindowCore::load(const std::u16string &initialText)
     m_controls.putResultCaret(0);
     // The result area is first in the tab order: the essay is what a screen
     // reader reads when the window opens.
-    m_controls.focusResultArea();
+    moveFocusToResultArea();
     m_selection.OnWindowLoad();
 }
 
@@ -22,7 +22,7 @@ void WindowCore::raceBoxToggled(RaceIndex i)
     // button, and a screen reader announces the result area, then the verdict
     // at the caret. Inside a reset the count is -1 or 0, never 1.
     if (m_selection.ClickCount() == 1)
-        m_controls.focusResultArea();
+        moveFocusToResultArea();
     m_selection.OnRaceBoxClick(i);
 }
 
@@ -30,8 +30,17 @@ void WindowCore::clearPressed()
 {
     // The focus goes first, so a screen reader reads the prompt that follows
     // as the line at the caret.
-    m_controls.focusResultArea();
+    moveFocusToResultArea();
     m_selection.OnClearClick(0);
+}
+
+void WindowCore::moveFocusToResultArea()
+{
+    // Only when the focus is elsewhere: given again, a toolkit may take it for
+    // a new focus (another focus event for a screen reader, the selection
+    // reset), and nothing the student did asked for one.
+    if (!m_controls.resultAreaHasFocus())
+        m_controls.focusResultArea();
 }
 
 void WindowCore::EnableRaceBox(RaceIndex i, bool enabled)

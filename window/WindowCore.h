@@ -39,6 +39,7 @@ public:
 
 private:
     void showResult();
+    void moveFocusToResultArea();
 
     WindowControls &m_controls;
     // The result area's text exactly as set: some controls turn CR LF into

@@ -21,8 +21,23 @@ public:
         Box &b = boxes[static_cast<std::size_t>(i)];
         if (!b.enabled)
             return;
+        // A click takes the focus to the box, as in every toolkit.
+        focused = false;
         b.checked = !b.checked;
         core.raceBoxToggled(i);
+    }
+    // A box ticked where the focus is, as a screen reader's action does.
+    void toggleInPlace(RaceIndex i)
+    {
+        Box &b = boxes[static_cast<std::size_t>(i)];
+        b.checked = !b.checked;
+        core.raceBoxToggled(i);
+    }
+    // A press of Чисти, which takes the focus.
+    void pressClear()
+    {
+        focused = false;
+        core.clearPressed();
     }
 
     void setRaceBoxEnabled(RaceIndex i, bool enabled) override
@@ -48,6 +63,7 @@ public:
         shown = text;
         log.push_back("show");
     }
+    bool resultAreaHasFocus() const override { return focused; }
     void focusResultArea() override
     {
         focused = true;

@@ -93,6 +93,20 @@ private slots:
         QVERIFY(f.log.back().starts_with("caret "));
     }
 
+    void theFocusIsNotGivenAgainWhereItIs()
+    {
+        // Picks made where the focus is (a screen reader's action on the boxes
+        // while the student stays in the result area): the lock leaves it there.
+        FakeControls f;
+        f.core.load(Essay);
+        f.log.clear();
+        f.toggleInPlace(0);
+        f.toggleInPlace(2);
+        QVERIFY(f.focused);
+        QCOMPARE(std::count(f.log.begin(), f.log.end(), "focus"), 0);
+        QVERIFY(f.core.ResultText().ends_with(u"Детето е мулат!\r\n"));
+    }
+
     void theFirstPickMovesNoFocus()
     {
         FakeControls f;
@@ -120,7 +134,7 @@ private slots:
         for (int i : picks)
             f.click(static_cast<RaceIndex>(i));
         f.log.clear();
-        f.core.clearPressed();
+        f.pressClear();
 
         const std::size_t focus = firstIn(f.log, "focus");
         QVERIFY2(focus < f.log.size(), "the clear did not move the focus to the result area");

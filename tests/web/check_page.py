@@ -332,6 +332,7 @@ def viewport(page, what, width, height, scale):
           abs(r["y"] - (height - r["y"] - r["h"])) < 1, "%s: centred" % what)
     check(r["sw"] <= width and r["sh"] <= height, "%s: nothing to scroll" % what)
     u = r["w"] / DESIGN_WIDTH
+    page.painted()
     shot = page.screenshot()
     check(shot.size == (width * scale, height * scale),
           "%s: the screenshot has the device's pixels %s" % (what, shot.size))
@@ -367,6 +368,7 @@ def viewport(page, what, width, height, scale):
         # first paint (Firefox does): the screenshot once it shows, if it does.
         end = time.monotonic() + 3
         while True:
+            page.painted()
             shot = page.screenshot()
             found = tick(shot, 0, 1)
             if found[0] >= 10 or time.monotonic() > end:
@@ -416,7 +418,9 @@ def captions(page):
             if right <= 0:
                 continue
             past.append((width, i, round(right, 2)))
-            shot = shot or page.screenshot()
+            if not shot:
+                page.painted()
+                shot = page.screenshot()
             ratio = shot.width / width
             x0 = int(edge * ratio) + 1
             ink = [(x, y) for x in range(x0, x0 + int(3 * ratio))
@@ -529,6 +533,7 @@ def focus_ring(page):
             break
         page.key("Tab")
     check(page.script("return document.activeElement.id") == "Command1_0", "Tab reaches Чисти")
+    page.painted()
     image = page.screenshot()
     ratio = image.width / page.viewport()[0]
     u = scale_of(page) * ratio

@@ -77,6 +77,14 @@ class Page:
         """The viewport in device pixels, as an RGB image."""
         raise NotImplementedError
 
+    PAINTED = "requestAnimationFrame(() => requestAnimationFrame(() => done()));"
+
+    def painted(self):
+        """Returns once the page has drawn a frame after the last change: an
+        engine may take a screenshot from the frame before (WebKitGTK does,
+        under load)."""
+        raise NotImplementedError
+
     def reactivate(self):
         """Another tab brought to the front, then the page's again, as a
         student switching programs does."""
@@ -142,6 +150,9 @@ class SeleniumPage(Page):
 
     def screenshot(self):
         return Image.open(io.BytesIO(self.driver.get_screenshot_as_png())).convert("RGB")
+
+    def painted(self):
+        self.driver.execute_async_script("const done = arguments[0]; " + self.PAINTED)
 
     def reactivate(self):
         page = self.driver.current_window_handle
@@ -312,6 +323,9 @@ class FirefoxPage(Page):
 
     def screenshot(self):
         return Image.open(io.BytesIO(base64.b64decode(self.call("screenshot")))).convert("RGB")
+
+    def painted(self):
+        self.script("await new Promise(done => { %s });" % self.PAINTED)
 
     def reactivate(self):
         self.call("reactivate")

@@ -111,7 +111,7 @@ MainForm::MainForm(QWidget *parent) : QWidget(parent)
     Command1->setAutoDefault(true);
     connect(Command1, &QPushButton::clicked, this, [this] { m_core.clearPressed(); });
 
-    Check1[0]->setAccessibleDescription(text(design::Guide));
+    control(design::GuideCarrier)->setAccessibleDescription(text(design::Guide));
     setAccessibleDescription(text(design::Guide));
 
     for (std::size_t i = 0; i < design::ControlCount; ++i) {
@@ -178,10 +178,14 @@ void MainForm::showResultText(const std::u16string &text)
     Text1[0]->setText(text);
 }
 
+bool MainForm::resultAreaHasFocus() const
+{
+    return Text1[0]->hasFocus();
+}
+
 void MainForm::focusResultArea()
 {
-    if (!Text1[0]->hasFocus())
-        Text1[0]->setFocus(Qt::OtherFocusReason);
+    Text1[0]->setFocus(Qt::OtherFocusReason);
 }
 
 void MainForm::putResultCaret(std::size_t offset)

@@ -167,10 +167,14 @@ void MainForm::showResultText(const std::u16string &text)
     Text1[0].set("value", val(text));
 }
 
+bool MainForm::resultAreaHasFocus() const
+{
+    return m_document["activeElement"].strictlyEquals(Text1[0]);
+}
+
 void MainForm::focusResultArea()
 {
-    if (!m_document["activeElement"].strictlyEquals(Text1[0]))
-        Text1[0].call<void>("focus");
+    Text1[0].call<void>("focus");
 }
 
 void MainForm::putResultCaret(std::size_t offset)

@@ -326,7 +326,7 @@ void MainForm::describe()
     if (FAILED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER,
                                 IID_IAccPropServices, reinterpret_cast<void **>(&services))))
         return;
-    for (HWND described : {m_hwnd, raceBox(0)})
+    for (HWND described : {m_hwnd, control(design::GuideCarrier)})
         services->SetHwndPropStr(described, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
                                  PROPID_ACC_DESCRIPTION, wide(design::Guide));
     services->Release();
@@ -501,10 +501,14 @@ void MainForm::showResultText(const std::u16string &text)
     SetWindowTextW(Text1[0], wide(text).c_str());
 }
 
+bool MainForm::resultAreaHasFocus() const
+{
+    return GetFocus() == Text1[0];
+}
+
 void MainForm::focusResultArea()
 {
-    if (GetFocus() != Text1[0])
-        SetFocus(Text1[0]);
+    SetFocus(Text1[0]);
 }
 
 void MainForm::putResultCaret(std::size_t offset)

@@ -52,6 +52,7 @@ private:
     void uncheckRaceBoxQuietly(RaceIndex i) override;
     std::u16string raceBoxCaption(RaceIndex i) const override;
     void showResultText(const std::u16string &text) override;
+    bool resultAreaHasFocus() const override;
     void focusResultArea() override;
     void putResultCaret(std::size_t offset) override;
 

@@ -208,8 +208,8 @@ int main(int argc, char *argv[])
             // The whole green rectangle is the box's label: a tap anywhere on
             // it ticks the box.
             page << "<label class=\"c box\" style=\"" << at << "\"><input type=\"checkbox\" id=\""
-                 << name << "\"" << (i == 0 ? " aria-describedby=\"Guide\"" : "") << "><span>"
-                 << escaped(utf8(design::RaceCaptions[i])) << "</span></label>\n";
+                 << name << "\"" << (c == design::GuideCarrier ? " aria-describedby=\"Guide\"" : "")
+                 << "><span>" << escaped(utf8(design::RaceCaptions[i])) << "</span></label>\n";
             break;
         }
         }
