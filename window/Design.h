@@ -102,11 +102,11 @@ inline constexpr std::array<Rect, 2> TextRects{{{8, 176, 449, 161}, {40, 216, 44
 // the transcript must be readable whole.
 inline constexpr bool SayingShown = false;
 
-// A front end's control for c, from its own arrays of them in the design's
-// shape.
+// The item for control c (a front end's control, its id, its rectangle), from
+// arrays of such items in the design's shape.
 template <typename T>
-constexpr T controlIn(Control c, const std::array<T, 2> &text1, T label1,
-                      const std::array<T, RaceCount> &check1, T command1)
+constexpr T itemFor(Control c, const std::array<T, 2> &text1, T label1,
+                    const std::array<T, RaceCount> &check1, T command1)
 {
     switch (c) {
     case Control::Text1_0:
@@ -125,9 +125,9 @@ constexpr T controlIn(Control c, const std::array<T, 2> &text1, T label1,
 
 constexpr Rect controlRect(Control c)
 {
-    return controlIn<Rect>(c, TextRects, LabelRect,
-                           {raceBoxRect(0), raceBoxRect(1), raceBoxRect(2), raceBoxRect(3)},
-                           ClearButtonRect);
+    return itemFor<Rect>(c, TextRects, LabelRect,
+                         {raceBoxRect(0), raceBoxRect(1), raceBoxRect(2), raceBoxRect(3)},
+                         ClearButtonRect);
 }
 
 // What a screen reader calls the two text boxes, which show no caption.

@@ -148,8 +148,8 @@ RaceCheckBox *MainForm::raceBox(RaceIndex i) const
 
 QWidget *MainForm::control(design::Control c) const
 {
-    return design::controlIn<QWidget *>(c, {Text1[0], Text1[1]}, Label1,
-                                        {Check1[0], Check1[1], Check1[2], Check1[3]}, Command1);
+    return design::itemFor<QWidget *>(c, {Text1[0], Text1[1]}, Label1,
+                                      {Check1[0], Check1[1], Check1[2], Check1[3]}, Command1);
 }
 
 void MainForm::setRaceBoxEnabled(RaceIndex i, bool enabled)

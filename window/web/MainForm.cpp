@@ -1,6 +1,6 @@
 #include "MainForm.h"
 
-#include "Texts.h"
+#include "Essay.h"
 
 using emscripten::val;
 
@@ -22,7 +22,7 @@ MainForm::MainForm()
       Command1(element(m_document, design::Control::Command1_0))
 {
     for (design::Control c : design::TabOrder) {
-        val e = design::controlIn(c, Text1, Label1, Check1, Command1);
+        val e = design::itemFor(c, Text1, Label1, Check1, Command1);
         if (e["tabIndex"].as<int>() >= 0 && !e["hidden"].as<bool>())
             m_tabStops.push_back(e);
     }
@@ -49,7 +49,7 @@ MainForm::MainForm()
     once.set("once", true);
     Text1[0].call<void>("addEventListener", std::string("blur"),
                         val::module_property("resultAreaLeft"), once);
-    m_core.load(texts::essay());
+    m_core.load(compiledIn::essay());
     Text1[0]["parentElement"]["classList"].call<void>("remove", std::string("loading"));
     // From here a click is handled (the benchmark reads this mark).
     val::global("performance").call<void>("mark", std::string("naslednik-bound"));

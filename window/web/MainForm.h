@@ -12,7 +12,9 @@
 // The program's only window in a browser, over the page's own DOM controls
 // (written into the page at build time, in PageMarkup.cpp). It binds to them
 // by their design names, gives the window core its primitives over them and
-// forwards their events to it. It decides nothing itself.
+// forwards their events to it. It decides nothing about the lesson; of its
+// own it does only what a window does and a page would not (Tab goes round,
+// a press on a box takes the focus at once, a tap lands where the finger was).
 class MainForm : private WindowControls
 {
 public:

@@ -14,8 +14,8 @@ inline constexpr int Label = 400;
 
 constexpr int of(design::Control c)
 {
-    return design::controlIn<int>(c, {TextBox, TextBox + 1}, Label,
-                                  {RaceBox, RaceBox + 1, RaceBox + 2, RaceBox + 3}, ClearButton);
+    return design::itemFor<int>(c, {TextBox, TextBox + 1}, Label,
+                                {RaceBox, RaceBox + 1, RaceBox + 2, RaceBox + 3}, ClearButton);
 }
 
 } // namespace controlIds

@@ -131,7 +131,7 @@ int MainForm::scaled(int designPixels) const
 
 HWND MainForm::control(design::Control c) const
 {
-    return design::controlIn(c, Text1, Label1, Check1, Command1);
+    return design::itemFor(c, Text1, Label1, Check1, Command1);
 }
 
 LRESULT CALLBACK MainForm::windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)

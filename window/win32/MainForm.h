@@ -13,7 +13,10 @@
 
 // The program's only window on Windows, over the system's standard controls.
 // It lays out the controls, gives the window core its primitives over them
-// and forwards the controls' notifications to it. It decides nothing itself.
+// and forwards the controls' notifications to it. It decides nothing about
+// the lesson; of its own it does only what a dialog does by itself on Windows
+// (Tab and Enter between the controls, the focus kept while the window is
+// inactive and given back when it is activated again).
 class MainForm : private WindowControls
 {
 public:

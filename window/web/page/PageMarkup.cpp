@@ -75,7 +75,7 @@ std::string hex(const design::Colour &c)
 // rounds lengths (Firefox, to 1/60 px) would round that one pixel and miss
 // the viewport's edge by 461 roundings. A negative length is the larger of
 // the two.
-std::string u(int n)
+std::string designLength(int n)
 {
     const std::string m = std::to_string(n);
     return std::string(n < 0 ? "max" : "min") + "(calc(" + m + " * var(--x)), calc(" + m +
@@ -84,7 +84,8 @@ std::string u(int n)
 
 std::string place(const design::Rect &r)
 {
-    return "left:" + u(r.x) + ";top:" + u(r.y) + ";width:" + u(r.width) + ";height:" + u(r.height);
+    return "left:" + designLength(r.x) + ";top:" + designLength(r.y) +
+           ";width:" + designLength(r.width) + ";height:" + designLength(r.height);
 }
 
 // The tick of a check box, black, or grey when the box is locked.
@@ -121,14 +122,15 @@ int main(int argc, char *argv[])
     css << "html,body{margin:0;height:100%;overflow:hidden;background:" << hex(design::WindowColour)
         << "}\n"
         // --x and --y are one design pixel scaled to the width and to the
-        // height, written unevaluated so that u() multiplies before it divides.
+        // height, written unevaluated so that designLength() multiplies before it divides.
         << "#MainForm{--x:100vw / " << design::ClientWidth << ";--y:100vh / "
         << design::ClientHeight
-        << ";position:absolute;overflow:hidden;width:" << u(design::ClientWidth)
-        << ";height:" << u(design::ClientHeight) << ";left:calc((100vw - " << u(design::ClientWidth)
-        << ") / 2);top:calc((100vh - " << u(design::ClientHeight)
-        << ") / 2);background:" << hex(design::WindowColour) << ";font-family:" << font
-        << ";font-size:" << u(design::FontPointSize * 96 / 72) << ";font-weight:400;color:#000}\n"
+        << ";position:absolute;overflow:hidden;width:" << designLength(design::ClientWidth)
+        << ";height:" << designLength(design::ClientHeight) << ";left:calc((100vw - "
+        << designLength(design::ClientWidth) << ") / 2);top:calc((100vh - "
+        << designLength(design::ClientHeight) << ") / 2);background:" << hex(design::WindowColour)
+        << ";font-family:" << font << ";font-size:" << designLength(design::FontPointSize * 96 / 72)
+        << ";font-weight:400;color:#000}\n"
         << "#MainForm "
            ".c{position:absolute;box-sizing:border-box;margin:0;font:inherit;color:inherit}\n"
         // Until the code has bound to the controls, they take no input.
@@ -138,8 +140,9 @@ int main(int argc, char *argv[])
         << ".box{display:block;background:" << hex(design::RaceBoxColour)
         << ";cursor:default;-webkit-tap-highlight-color:transparent}\n"
         << ".box input{appearance:none;-webkit-appearance:none;position:absolute;margin:0;left:"
-        << u(4) << ";top:" << u(6) << ";width:" << u(13) << ";height:" << u(13)
-        << ";border:" << u(1) << " solid #000;background:#fff center/100% no-repeat}\n"
+        << designLength(4) << ";top:" << designLength(6) << ";width:" << designLength(13)
+        << ";height:" << designLength(13) << ";border:" << designLength(1)
+        << " solid #000;background:#fff center/100% no-repeat}\n"
         << ".box input:checked{background-image:" << tick({0, 0, 0})
         << "}\n"
         // A locked box's events go to its label: the browser delivers none to a
@@ -148,20 +151,21 @@ int main(int argc, char *argv[])
         << hex(design::LockedCaptionColour) << "}\n"
         << ".box input:disabled:checked{background-image:" << tick(design::LockedCaptionColour)
         << "}\n"
-        << ".box input:focus-visible{outline:" << u(1) << " dotted #000;outline-offset:" << u(2)
-        << "}\n"
-        << ".box span{position:absolute;left:" << u(22) << ";top:0;line-height:" << u(25)
-        << ";white-space:nowrap}\n"
+        << ".box input:focus-visible{outline:" << designLength(1)
+        << " dotted #000;outline-offset:" << designLength(2) << "}\n"
+        << ".box span{position:absolute;left:" << designLength(22)
+        << ";top:0;line-height:" << designLength(25) << ";white-space:nowrap}\n"
         << ".box input:disabled+span{color:" << hex(design::LockedCaptionColour) << "}\n"
-        << "#Command1_0{background:" << hex(design::ClearButtonColour) << ";border:" << u(2)
-        << " outset " << hex(design::ClearButtonColour) << ";padding:0}\n"
+        << "#Command1_0{background:" << hex(design::ClearButtonColour)
+        << ";border:" << designLength(2) << " outset " << hex(design::ClearButtonColour)
+        << ";padding:0}\n"
         << "#Command1_0:active{border-style:inset}\n"
         // Inside the button, as the desktops draw it: the minus goes inside
         // calc(), where a negative length is valid CSS.
-        << "#Command1_0:focus-visible{outline:" << u(1) << " dotted #000;outline-offset:" << u(-5)
-        << "}\n"
-        << "textarea.c{resize:none;overflow-y:scroll;overflow-x:hidden;padding:" << u(2)
-        << ";background:#fff;border:" << u(2) << " inset #fff;white-space:pre-wrap}\n";
+        << "#Command1_0:focus-visible{outline:" << designLength(1)
+        << " dotted #000;outline-offset:" << designLength(-5) << "}\n"
+        << "textarea.c{resize:none;overflow-y:scroll;overflow-x:hidden;padding:" << designLength(2)
+        << ";background:#fff;border:" << designLength(2) << " inset #fff;white-space:pre-wrap}\n";
 
     const std::u16string title = windowTitle();
     std::ostringstream page;
