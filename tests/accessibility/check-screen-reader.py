@@ -12,14 +12,14 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
 import pyatspi  # noqa: E402
-from screen_reader import (XDOTOOL, check, clear_by_keyboard, events, failures,  # noqa: E402
+from screen_reader import (TABLE, XDOTOOL, check, clear_by_keyboard, events, failures,  # noqa: E402
                            focus_events, keys,
                            listen, screen_reader_on, wait_for)
 
 PROGRAM = sys.argv[1]
 # "late": the screen reader is switched on only after the program has opened.
 LATE = len(sys.argv) > 2 and sys.argv[2] == "late"
-TITLE = "Биология - раси, наследници"
+TITLE = TABLE["title"]
 
 
 if not LATE:

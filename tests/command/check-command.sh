@@ -64,13 +64,13 @@ check '[ $status = 1 ] && grep -qx "naslednik: the screen has 8-bit colour; .*" 
   window=$("$2" search --sync --onlyvisible --pid $pid | head -n 1)
   "$3" -id "$window" WM_NAME
   kill $pid' names "$program" "$xdotool" "$xprop" >"$work/names" 2>&1
-check 'grep -q "^WM_NAME([A-Z_]*) = \".*  Биология - раси, наследници\"$" "$work/names"' \
+check 'grep -q "^WM_NAME([A-Z_]*) = \".*  $NASLEDNIK_TITLE\"$" "$work/names"' \
   "in the POSIX locale the window's legacy name is its Cyrillic title ($(grep -m1 WM_NAME "$work/names" | cut -c1-70))"
 
 # Destroyed from outside, the window takes the program with it.
 "$xvfb_run" -a -s "-screen 0 1024x768x24 -nolisten tcp" bash -c '
   "$1" & pid=$!
-  "$2" search --sync --onlyvisible --name "Биология - раси, наследници" windowclose
+  "$2" search --sync --onlyvisible --name "$NASLEDNIK_TITLE" windowclose
   for i in $(seq 50); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
   if kill -0 $pid 2>/dev/null; then kill $pid; exit 1; fi
   wait $pid' closer "$program" "$xdotool" >/dev/null 2>&1

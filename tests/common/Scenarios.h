@@ -68,6 +68,18 @@ inline std::string prompt()
     return document().at("prompt").get<std::string>();
 }
 
+// The window's caption after the site address and its two blanks.
+inline std::string title()
+{
+    return document().at("title").get<std::string>();
+}
+
+// What the window and the first box tell a screen-reader user to do.
+inline std::string guide()
+{
+    return document().at("guide").get<std::string>();
+}
+
 inline std::vector<std::string> captions()
 {
     return document().at("captions").get<std::vector<std::string>>();

@@ -2,12 +2,18 @@
 accessibility bus (AT-SPI) to focus, caret and announcement events, and read
 the focused object's name and the line at its caret. Run inside a D-Bus
 session with the accessibility bus (tests/accessibility/run-in-session.sh)."""
+import json
 import os
 import subprocess
 import time
 
 import pyatspi
 from gi.repository import GLib
+
+# The shared table beside this file: the window's title and its guide among it.
+with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "scenarios.json"),
+          encoding="utf-8") as _table:
+    TABLE = json.load(_table)
 
 XDOTOOL = os.environ.get("XDOTOOL", "xdotool")
 events = []  # (kind, name, role, line at the caret, any text the event carries)

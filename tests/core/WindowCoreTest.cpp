@@ -218,7 +218,7 @@ private slots:
     void titleAndPlacement()
     {
         QCOMPARE(q(windowTitle()),
-                 QStringLiteral(SITE_ADDRESS) + QStringLiteral("  Биология - раси, наследници"));
+                 QStringLiteral(SITE_ADDRESS "  ") + QString::fromStdString(scenarios::title()));
         // Centred on the work area; kept at its top left where it does not fit.
         struct Row
         {

@@ -6,9 +6,9 @@
 #include <QScreen>
 #include <QtTest/QtTest>
 
-namespace {
+#include "Scenarios.h"
 
-const QString Title = QStringLiteral("Биология - раси, наследници");
+namespace {
 
 // Runs xdotool; false when it failed. Its output goes to *out.
 bool xdotool(const QStringList &args, QString *out = nullptr)
@@ -140,7 +140,9 @@ private slots:
         // Polled rather than waited for in one search: while a fresh Wine
         // prefix is being made, its windows come and go, and a search that
         // meets a vanishing window fails.
-        QTRY_VERIFY2_WITH_TIMEOUT(xdotool({"search", "--onlyvisible", "--name", Title}, &id),
+        QTRY_VERIFY2_WITH_TIMEOUT(xdotool({"search", "--onlyvisible", "--name",
+                                           QString::fromStdString(scenarios::title())},
+                                          &id),
                                   "the program's window did not appear within 90 s", 90000);
         QString shell;
         QVERIFY(xdotool({"getwindowgeometry", "--shell", id.section('\n', 0, 0)}, &shell));

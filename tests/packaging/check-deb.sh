@@ -56,7 +56,7 @@ check 'head -1 "$root/usr/share/doc/naslednik/copyright" |
 export root
 check 'xvfb-run -a -s "-screen 0 1024x768x24" bash -c "
     \"\$root/usr/bin/naslednik\" & pid=\$!
-    timeout 20 xdotool search --sync --onlyvisible --name \"Биология - раси, наследници\" >/dev/null
+    timeout 20 xdotool search --sync --onlyvisible --name \"\$NASLEDNIK_TITLE\" >/dev/null
     status=\$?; kill \$pid; wait \$pid 2>/dev/null; exit \$status"' \
   "the unpacked program shows its window"
 

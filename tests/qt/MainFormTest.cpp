@@ -218,7 +218,7 @@ private slots:
         Shown s;
         QVERIFY(s.ready());
         QCOMPARE(s.form.windowTitle(),
-                 QStringLiteral(SITE_ADDRESS) + QStringLiteral("  Биология - раси, наследници"));
+                 QStringLiteral(SITE_ADDRESS "  ") + QString::fromStdString(scenarios::title()));
         // The essay exactly as in resources/, CR LF line ends and all.
         const QString essay = resourceFile("essay.txt");
         QVERIFY(essay.contains(QStringLiteral("\r\n")));
@@ -594,9 +594,7 @@ private slots:
         QVERIFY(box->state().focusable);
 
         // The first box and the window tell a screen-reader user what to do.
-        const QString guide = QStringLiteral(
-            "Отбележете расата на първия родител, после на втория. Отговорът се появява в полето "
-            "„Резултат“. Бутонът „Чисти“ започва нов избор.");
+        const QString guide = QString::fromStdString(scenarios::guide());
         QCOMPARE(box->text(QAccessible::Description), guide);
         QCOMPARE(QAccessible::queryAccessibleInterface(&s.form)->text(QAccessible::Description),
                  guide);

@@ -477,8 +477,7 @@ def value(node, field):
 
 def accessibility_tree(page):
     open_page(page)
-    guide = ("Отбележете расата на първия родител, после на втория. Отговорът се появява в "
-             "полето „Резултат“. Бутонът „Чисти“ започва нов избор.")
+    guide = TABLE["guide"]
     nodes = ax_nodes(page)
     boxes = [n for n in nodes if value(n, "role") == "checkbox"]
     check([value(n, "name") for n in boxes] == TABLE["captions"],
@@ -573,7 +572,7 @@ def offline(page):
         check(logs == [], "the console stayed silent: %s" % logs[:3])
     # A document's title has its runs of blanks collapsed by the browser.
     title = page.title()
-    check(title.endswith(" Биология - раси, наследници") and "  " not in title,
+    check(title.endswith(" " + TABLE["title"]) and "  " not in title,
           "the caption as the title: %r" % title)
     check(page.script("return document.documentElement.lang") == "bg", "lang=bg")
     icon = page.script("return document.querySelector('link[rel=icon]').href")

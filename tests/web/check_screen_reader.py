@@ -17,7 +17,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
-from screen_reader import (XDOTOOL, check, clear_by_keyboard, events, failures,  # noqa: E402
+from screen_reader import (TABLE, XDOTOOL, check, clear_by_keyboard, events, failures,  # noqa: E402
                            focus_events, keys,
                            listen, pump, screen_reader_on, wait_for)
 
@@ -37,13 +37,12 @@ browser = subprocess.Popen([shutil.which("chromium") or "/usr/bin/chromium", *fl
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 try:
     window = subprocess.run([XDOTOOL, "search", "--sync", "--onlyvisible", "--name",
-                             "Биология - раси, наследници"], check=True, timeout=60,
+                             TABLE["title"]], check=True, timeout=60,
                             capture_output=True, text=True).stdout.split()[0]
     subprocess.run([XDOTOOL, "windowfocus", "--sync", window], check=True, timeout=30)
     check(wait_for(lambda: focus_events() and focus_events()[-1][1] == "Резултат"),
           "once loaded the result area has the focus: %s" % focus_events()[-1:])
-    guide = ("Отбележете расата на първия родител, после на втория. Отговорът се появява в "
-             "полето „Резултат“. Бутонът „Чисти“ започва нов избор.")
+    guide = TABLE["guide"]
     check(focus_events() and focus_events()[-1][5] == guide,
           "and the reader is given the instructions there, once: %r"
           % (focus_events()[-1][5] if focus_events() else None,))

@@ -317,8 +317,7 @@ TEST_CASE("start-up: the essay, the saying, the captions, all boxes ready")
 {
     Shown s;
     CHECK(s.form.dpi() == expectedDpi());
-    CHECK(utf8(windowText(s.form.hwnd())) ==
-          std::string(SITE_ADDRESS) + "  Биология - раси, наследници");
+    CHECK(utf8(windowText(s.form.hwnd())) == std::string(SITE_ADDRESS "  ") + scenarios::title());
     // The essay byte for byte as in resources/, CR LF line ends and all.
     const std::string essay = resourceFile("essay.txt");
     REQUIRE(essay.find("\r\n") != std::string::npos);
@@ -853,9 +852,7 @@ TEST_CASE("a screen reader finds every control by name, role and state")
         if (services)
             services->Release();
         if (annotates) {
-            const std::string guide =
-                "Отбележете расата на първия родител, после на втория. Отговорът се появява в "
-                "полето „Резултат“. Бутонът „Чисти“ започва нов избор.";
+            const std::string guide = scenarios::guide();
             for (HWND described : {s.form.hwnd(), s.box(0)}) {
                 IAccessible *acc = object(described);
                 BSTR value = nullptr;

@@ -12,7 +12,7 @@
 set -u
 publisher=$NASLEDNIK_PUBLISHER about=$NASLEDNIK_ABOUT_URL folder_name=$NASLEDNIK_FOLDER
 wine_run=$1 prefixes=$2 msi=$3 program=$4 wxs=$5 make_msi=$6 icon=$7 version=$8 name=$9
-title="Биология - раси, наследници"
+title=$NASLEDNIK_TITLE
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 rm -rf "$prefixes"
