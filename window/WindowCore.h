@@ -60,9 +60,15 @@ std::size_t lineFeedOffset(std::u16string_view text, std::size_t offset);
 // The caption: the site address, two blanks, the title.
 std::u16string windowTitle();
 
-// Where a window of the given outer size opens on a work area: centred, and
-// on a work area too small for it with its top left corner on the screen, so
-// that the caption can be reached.
+// Where a window opens on a work area: the rectangle placed (width x height)
+// centred, and on a work area too small for it with its top left corner at
+// the work area's, so that the caption can be reached. Each front end places
+// what it can size before the window is shown: the Win32 window its whole
+// frame (the system tells the frame for a client area and a DPI), the Qt
+// window its client area, around which the window manager puts a frame that
+// Qt does not know until the window is shown (and a Wayland compositor
+// places windows itself). Their tests check just that: the frame centred on
+// Windows, the client area on Linux.
 struct Point
 {
     int x;
