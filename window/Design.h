@@ -94,7 +94,10 @@ constexpr Rect raceBoxRect(int i)
 inline constexpr char16_t ClearCaption[] = u"Чисти";
 inline constexpr Rect ClearButtonRect{344, 72, 97, 25};
 
-// Text1 element 0 is the result area, element 1 holds the saying.
+// Text1 element 0 is the result area, element 1 holds the saying. The design
+// gives the text boxes no colours of their own: they keep the platform's, the
+// system's text-field colours on the desktops and the browser's on the page
+// (which follow a high-contrast or dark setting the student has chosen).
 inline constexpr std::array<Rect, 2> TextRects{{{8, 176, 449, 161}, {40, 216, 449, 121}}};
 
 // The saying's box would cover the lower half of the result area and run

@@ -164,8 +164,11 @@ int main(int argc, char *argv[])
         // calc(), where a negative length is valid CSS.
         << "#Command1_0:focus-visible{outline:" << designLength(1)
         << " dotted #000;outline-offset:" << designLength(-5) << "}\n"
-        << "textarea.c{resize:none;overflow-y:scroll;overflow-x:hidden;padding:" << designLength(2)
-        << ";background:#fff;border:" << designLength(2) << " inset #fff;white-space:pre-wrap}\n";
+        << "textarea.c{resize:none;overflow-y:scroll;overflow-x:hidden;padding:"
+        << designLength(2)
+        // The platform's text-field colours, as the desktops keep the system's.
+        << ";background:Field;color:FieldText;border:" << designLength(2)
+        << " inset Field;white-space:pre-wrap}\n";
 
     const std::u16string title = windowTitle();
     std::ostringstream page;
