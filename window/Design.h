@@ -50,6 +50,41 @@ inline constexpr Colour ClearButtonColour{0xFF, 0x00, 0x00};
 // to 3.2:1.
 inline constexpr Colour LockedCaptionColour{0x5A, 0x5A, 0x5A};
 
+// How "Чисти" is drawn in its colour, the same by every front end, in design
+// pixels: a bevel in a lighter and a darker shade of the face, raised, and
+// sunken while the button is held down, when its caption moves down and
+// right; the dotted focus ring inside the bevel.
+struct ButtonLook
+{
+    int bevel;
+    int pressOffset;
+    int focusInset; // from the button's edge to the ring
+};
+inline constexpr ButtonLook ClearButtonLook{2, 1, 4};
+
+// The bevel's shades: halfway to white, and half the face.
+constexpr Colour lighter(Colour c)
+{
+    const auto up = [](unsigned char v) { return static_cast<unsigned char>(v + (255 - v) / 2); };
+    return {up(c.red), up(c.green), up(c.blue)};
+}
+constexpr Colour darker(Colour c)
+{
+    return {static_cast<unsigned char>(c.red / 2), static_cast<unsigned char>(c.green / 2),
+            static_cast<unsigned char>(c.blue / 2)};
+}
+
+// The tick in a check box's 13-pixel indicator, where a front end draws it
+// itself (the locked boxes on Windows, every box on the page): a polyline two
+// pixels thick through these points, from the indicator's top left.
+struct Point2
+{
+    int x;
+    int y;
+};
+inline constexpr int IndicatorSide = 13;
+inline constexpr std::array<Point2, 3> TickPoints{{{3, 6}, {5, 8}, {10, 3}}};
+
 // The window's controls, each by its design name. Element i of a control
 // array is named Kind_i.
 enum class Control { Text1_0, Text1_1, Label1, Check1_0, Check1_1, Check1_2, Check1_3, Command1_0 };

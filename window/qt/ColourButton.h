@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Design.h"
+
 #include <QPushButton>
 
 // A push button drawn in its own background colour under every style: it fills
@@ -11,7 +13,7 @@ class ColourButton : public QPushButton
     Q_OBJECT
 
 public:
-    ColourButton(const QString &text, const QColor &face, QWidget *parent = nullptr);
+    ColourButton(const QString &text, const design::Colour &face, QWidget *parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

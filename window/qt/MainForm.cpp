@@ -105,8 +105,7 @@ MainForm::MainForm(QWidget *parent) : QWidget(parent)
         Check1[static_cast<std::size_t>(i)] = box;
     }
 
-    Command1 =
-        new ColourButton(text(design::ClearCaption), colour(design::ClearButtonColour), this);
+    Command1 = new ColourButton(text(design::ClearCaption), design::ClearButtonColour, this);
     // Enter presses the focused button as Space does, as in a dialog.
     Command1->setAutoDefault(true);
     connect(Command1, &QPushButton::clicked, this, [this] { m_core.clearPressed(); });

@@ -391,15 +391,13 @@ void MainForm::drawClearButton(const DRAWITEMSTRUCT &item) const
 
     // A bevel in lighter and darker shades of the face, raised, or sunken
     // while pressed.
-    const design::Colour face = design::ClearButtonColour;
-    const auto lighter = [](unsigned char c) { return static_cast<BYTE>(c + (255 - c) / 2); };
-    const auto darker = [](unsigned char c) { return static_cast<BYTE>(c / 2); };
-    const COLORREF light = RGB(lighter(face.red), lighter(face.green), lighter(face.blue));
-    const COLORREF dark = RGB(darker(face.red), darker(face.green), darker(face.blue));
+    const design::ButtonLook &look = design::ClearButtonLook;
+    const COLORREF light = colourRef(design::lighter(design::ClearButtonColour));
+    const COLORREF dark = colourRef(design::darker(design::ClearButtonColour));
     const COLORREF topLeft = pressed ? dark : light;
     const COLORREF bottomRight = pressed ? light : dark;
     HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(DC_BRUSH));
-    const int edge = scaled(2);
+    const int edge = scaled(look.bevel);
     const auto fill = [dc](int left, int top, int right, int bottom, COLORREF c) {
         SetDCBrushColor(dc, c);
         const RECT part{left, top, right, bottom};
@@ -417,7 +415,7 @@ void MainForm::drawClearButton(const DRAWITEMSTRUCT &item) const
     GetWindowTextW(item.hwndItem, caption, static_cast<int>(std::size(caption)));
     RECT text = r;
     if (pressed)
-        OffsetRect(&text, scaled(1), scaled(1));
+        OffsetRect(&text, scaled(look.pressOffset), scaled(look.pressOffset));
     HGDIOBJ oldFont = SelectObject(dc, m_font.get());
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
@@ -426,7 +424,7 @@ void MainForm::drawClearButton(const DRAWITEMSTRUCT &item) const
 
     if (item.itemState & ODS_FOCUS) {
         RECT focus = r;
-        InflateRect(&focus, -scaled(4), -scaled(4));
+        InflateRect(&focus, -scaled(look.focusInset), -scaled(look.focusInset));
         DrawFocusRect(dc, &focus);
     }
 }
@@ -442,7 +440,7 @@ LRESULT MainForm::drawLockedRaceBox(const NMCUSTOMDRAW &draw) const
     const RECT r = draw.rc;
     FillRect(dc, &r, m_raceBoxBrush.get());
     const COLORREF grey = colourRef(design::LockedCaptionColour);
-    const int side = scaled(13);
+    const int side = scaled(design::IndicatorSide);
     const RECT box{r.left, r.top + (r.bottom - r.top - side) / 2, r.left + side,
                    r.top + (r.bottom - r.top - side) / 2 + side};
     HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(DC_BRUSH));
@@ -454,10 +452,11 @@ LRESULT MainForm::drawLockedRaceBox(const NMCUSTOMDRAW &draw) const
         // The tick, two strokes as thick as the DPI allows.
         const int u = std::max(1, scaled(1));
         for (int t = 0; t < 2 * u; ++t) {
-            const POINT tick[] = {{box.left + 3 * u, box.top + 6 * u + t},
-                                  {box.left + 5 * u, box.top + 8 * u + t},
-                                  {box.left + 10 * u, box.top + 3 * u + t}};
-            Polyline(dc, tick, 3);
+            POINT tick[design::TickPoints.size()];
+            for (std::size_t k = 0; k < design::TickPoints.size(); ++k)
+                tick[k] = {box.left + design::TickPoints[k].x * u,
+                           box.top + design::TickPoints[k].y * u + t};
+            Polyline(dc, tick, static_cast<int>(design::TickPoints.size()));
         }
     }
     SelectObject(dc, oldPen);

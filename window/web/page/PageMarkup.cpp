@@ -89,14 +89,22 @@ std::string place(const design::Rect &r)
 }
 
 // The tick of a check box, black, or grey when the box is locked.
+// The design's tick points, given as the top left of a pixel two high, are
+// the centres of a two-pixel stroke half a pixel right and one down.
 std::string tick(const design::Colour &c)
 {
     char colour[16];
     std::snprintf(colour, sizeof colour, "%%23%02X%02X%02X", c.red, c.green, c.blue);
-    return std::string("url(\"data:image/svg+xml,%3Csvg xmlns='http://www.w3.org/2000/svg' "
-                       "viewBox='0 0 13 13'%3E%3Cpath d='M2.5 6.5l2.5 2.5 5.5-6' fill='none' "
-                       "stroke='") +
-           colour + "' stroke-width='2'/%3E%3C/svg%3E\")";
+    std::string path;
+    for (const design::Point2 &p : design::TickPoints) {
+        char step[32];
+        std::snprintf(step, sizeof step, "%s%d.5 %d", path.empty() ? "M" : "L", p.x, p.y + 1);
+        path += step;
+    }
+    const std::string side = std::to_string(design::IndicatorSide);
+    return "url(\"data:image/svg+xml,%3Csvg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 " +
+           side + " " + side + "'%3E%3Cpath d='" + path + "' fill='none' stroke='" + colour +
+           "' stroke-width='2'/%3E%3C/svg%3E\")";
 }
 
 } // namespace
@@ -115,6 +123,10 @@ int main(int argc, char *argv[])
 
     const std::string font = "\"" + utf8(design::FontFamily) + "\", \"" +
                              utf8(design::FallbackFontFamily) + "\", Tinos, Times, serif";
+    const design::ButtonLook &look = design::ClearButtonLook;
+    const design::Colour face = design::ClearButtonColour;
+    const std::string light = hex(design::lighter(face));
+    const std::string dark = hex(design::darker(face));
     std::ostringstream css;
     // One design pixel: the whole area scaled to fill the viewport, the aspect
     // kept, centred, never cut and never scrolled. Text is laid out at its
@@ -140,8 +152,9 @@ int main(int argc, char *argv[])
         << ".box{display:block;background:" << hex(design::RaceBoxColour)
         << ";cursor:default;-webkit-tap-highlight-color:transparent}\n"
         << ".box input{appearance:none;-webkit-appearance:none;position:absolute;margin:0;left:"
-        << designLength(4) << ";top:" << designLength(6) << ";width:" << designLength(13)
-        << ";height:" << designLength(13) << ";border:" << designLength(1)
+        << designLength(4) << ";top:" << designLength(6)
+        << ";width:" << designLength(design::IndicatorSide)
+        << ";height:" << designLength(design::IndicatorSide) << ";border:" << designLength(1)
         << " solid #000;background:#fff center/100% no-repeat}\n"
         << ".box input:checked{background-image:" << tick({0, 0, 0})
         << "}\n"
@@ -155,15 +168,21 @@ int main(int argc, char *argv[])
         << " dotted #000;outline-offset:" << designLength(2) << "}\n"
         << ".box span{position:absolute;left:" << designLength(22)
         << ";top:0;line-height:" << designLength(25) << ";white-space:nowrap}\n"
-        << ".box input:disabled+span{color:" << hex(design::LockedCaptionColour) << "}\n"
-        << "#Command1_0{background:" << hex(design::ClearButtonColour)
-        << ";border:" << designLength(2) << " outset " << hex(design::ClearButtonColour)
+        << ".box input:disabled+span{color:" << hex(design::LockedCaptionColour)
+        << "}\n"
+        // The bevel in the design's shades, as the desktops draw it (CSS's
+        // own outset and inset shades differ between engines); held down,
+        // sunken and the caption moved by the press offset.
+        << "#Command1_0{background:" << hex(face) << ";border:" << designLength(look.bevel)
+        << " solid;border-color:" << light << " " << dark << " " << dark << " " << light
         << ";padding:0}\n"
-        << "#Command1_0:active{border-style:inset}\n"
-        // Inside the button, as the desktops draw it: the minus goes inside
-        // calc(), where a negative length is valid CSS.
+        << "#Command1_0:active{border-color:" << dark << " " << light << " " << light << " " << dark
+        << ";padding:" << designLength(2 * look.pressOffset) << " 0 0 "
+        << designLength(2 * look.pressOffset)
+        << "}\n"
+        // The ring's one-pixel line lies focusInset in from the edge.
         << "#Command1_0:focus-visible{outline:" << designLength(1)
-        << " dotted #000;outline-offset:" << designLength(-5) << "}\n"
+        << " dotted #000;outline-offset:" << designLength(-(look.focusInset + 1)) << "}\n"
         << "textarea.c{resize:none;overflow-y:scroll;overflow-x:hidden;padding:"
         << designLength(2)
         // The platform's text-field colours, as the desktops keep the system's.
