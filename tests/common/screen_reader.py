@@ -1,7 +1,7 @@
 """What both screen-reader tests do as a screen reader does: listen on the
 accessibility bus (AT-SPI) to focus, caret and announcement events, and read
 the focused object's name and the line at its caret. Run inside a D-Bus
-session with the accessibility bus (tests/accessibility/run-in-session.sh)."""
+session with the accessibility bus (tests/common/run-in-session.sh)."""
 import json
 import os
 import subprocess

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """The page in Chromium through the real accessibility stack, by keyboard.
 
-Run inside its own D-Bus session and X display (tests/accessibility/
+Run inside its own D-Bus session and X display (tests/common/
 run-in-session.sh under Xvfb). The screen reader is switched on, Chromium
 opens the page from file://, and a real AT-SPI client, as a screen reader is,
 listens to its focus, caret and announcement events while xdotool types. It
