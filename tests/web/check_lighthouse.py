@@ -18,6 +18,8 @@ import sys
 import tempfile
 import threading
 
+from engines import chromium_flags
+
 BENCH = sys.argv[1] == "--bench"
 PAGE = sys.argv[2] if BENCH else sys.argv[1]
 MODULES = os.environ.get("NASLEDNIK_NODE_MODULES") or os.path.join(
@@ -36,11 +38,7 @@ class Quiet(http.server.SimpleHTTPRequestHandler):
 
 
 def audit(url, preset, scratch):
-    flags = ["--headless=new", "--disable-gpu", "--no-first-run",
-             "--disable-background-networking", "--disable-component-update", "--disable-sync"]
-    # Chromium will not start as root with its sandbox on; users are not root.
-    if hasattr(os, "geteuid") and os.geteuid() == 0:
-        flags.append("--no-sandbox")
+    flags = chromium_flags("--headless=new")
     command = [shutil.which("node") or "/usr/bin/node", LIGHTHOUSE, url, "--quiet",
                "--output=json", "--output-path=stdout", "--chrome-flags=" + " ".join(flags)]
     if preset == "desktop":

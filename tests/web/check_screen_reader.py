@@ -17,6 +17,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
+from engines import chromium_flags  # noqa: E402
 from screen_reader import (TABLE, XDOTOOL, check, clear_by_keyboard, events, failures,  # noqa: E402
                            focus_events, keys,
                            listen, pump, screen_reader_on, wait_for)
@@ -25,13 +26,9 @@ PAGE = os.path.abspath(sys.argv[1])
 screen_reader_on()
 listen()
 
-flags = ["--no-first-run", "--disable-background-networking", "--disable-component-update",
-         "--disable-sync", "--disable-gpu", "--force-renderer-accessibility",
-         "--window-size=922,690", "--window-position=0,0",
-         "--user-data-dir=" + tempfile.mkdtemp(prefix="naslednik-chromium-")]
-# Chromium will not start as root with its sandbox on; users are not root.
-if hasattr(os, "geteuid") and os.geteuid() == 0:
-    flags.append("--no-sandbox")
+flags = chromium_flags("--force-renderer-accessibility", "--window-size=922,690",
+                       "--window-position=0,0",
+                       "--user-data-dir=" + tempfile.mkdtemp(prefix="naslednik-chromium-"))
 browser = subprocess.Popen([shutil.which("chromium") or "/usr/bin/chromium", *flags,
                             "--app=file://" + PAGE],
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)

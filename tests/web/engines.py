@@ -39,6 +39,18 @@ class EngineError(Exception):
     pass
 
 
+def chromium_flags(*extra):
+    """What every Chromium of the tests is started with: no first run and no
+    connections of its own (nothing is reachable), no GPU; and, as root only,
+    no sandbox, without which Chromium will not start as root (users are not
+    root)."""
+    flags = ["--disable-gpu", "--no-first-run", "--disable-background-networking",
+             "--disable-component-update", "--disable-sync", *extra]
+    if hasattr(os, "geteuid") and os.geteuid() == 0:
+        flags.append("--no-sandbox")
+    return flags
+
+
 class Page:
     """What every engine does; the subclasses say how."""
     engine = ""
@@ -174,15 +186,10 @@ class ChromiumPage(SeleniumPage):
         self.profile = tempfile.mkdtemp(prefix="naslednik-chromium-")
         options = webdriver.ChromeOptions()
         options.binary_location = shutil.which("chromium") or "/usr/bin/chromium"
-        for flag in ("--headless=new", "--disable-gpu", "--no-first-run",
-                     "--disable-background-networking", "--disable-component-update",
-                     "--disable-sync", "--window-size=%d,%d" % (width, height),
-                     "--force-device-scale-factor=%s" % scale,
-                     "--user-data-dir=" + self.profile):
+        for flag in chromium_flags("--headless=new", "--window-size=%d,%d" % (width, height),
+                                   "--force-device-scale-factor=%s" % scale,
+                                   "--user-data-dir=" + self.profile):
             options.add_argument(flag)
-        # Chromium will not start as root with its sandbox on; users are not root.
-        if hasattr(os, "geteuid") and os.geteuid() == 0:
-            options.add_argument("--no-sandbox")
         options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
         try:
             driver = webdriver.Chrome(service=ChromeService(
