@@ -355,5 +355,7 @@ class FirefoxPage(Page):
 
 
 def launch(engine, width=922, height=690, scale=1):
+    if engine not in ENGINES:
+        raise EngineError("no engine %r: one of %s" % (engine, ", ".join(ENGINES)))
     return {"chromium": ChromiumPage, "firefox": FirefoxPage, "webkit": WebKitPage}[engine](
         width, height, scale)
