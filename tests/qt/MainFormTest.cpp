@@ -195,8 +195,10 @@ void verify(Shown &s, const scenarios::Expect &e, const QByteArray &where)
         QCOMPARE(caret.block().text(), QString::fromStdString(*e.caretLine));
         QCOMPARE(caret.positionInBlock(), 0);
     }
-    if (e.caretOffset)
+    if (e.caretOffset) {
+        QVERIFY2(!caret.hasSelection(), context("caret").constData());
         QCOMPARE(caret.position(), int(*e.caretOffset));
+    }
     if (e.focusBeforeGrey) {
         QVERIFY2(!s.focusLog.isEmpty(), context("nothing took the focus").constData());
         QCOMPARE(s.focusLog.last().first, QString::fromStdString(*e.focusBeforeGrey));

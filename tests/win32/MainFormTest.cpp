@@ -115,6 +115,8 @@ struct Shown
         SetForegroundWindow(form.hwnd());
         REQUIRE(waitFor([&] { return GetForegroundWindow() == form.hwnd(); }));
         RedrawWindow(form.hwnd(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+        // What the window drew reaches the screen when its queue is idle.
+        pump();
     }
     ~Shown() { UnhookWindowsHookEx(focusHook); }
     Shown(const Shown &) = delete;
@@ -352,6 +354,23 @@ TEST_CASE("start-up: the essay, the saying, the captions, all boxes ready")
     DeleteObject(info.hbmMask);
 }
 
+TEST_CASE("a program file without its texts opens no window, tells why, and ends nothing")
+{
+    // The windows of the cases before closed as the program does, with a quit.
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
+    // A module that holds none of the program's resources.
+    MainForm form(GetModuleHandleW(L"kernel32.dll"));
+    const DWORD error = GetLastError();
+    CHECK(form.hwnd() == nullptr);
+    CHECK(error == ERROR_RESOURCE_NAME_NOT_FOUND);
+    // No quit is left in the queue: it would end the message box that tells
+    // the user why.
+    CHECK(!PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    CHECK(FindWindowW(L"NaslednikMainForm", nullptr) == nullptr);
+}
+
 TEST_CASE("the window: fixed client area at the DPI, centred on the work area, one font")
 {
     Shown s;
@@ -492,7 +511,8 @@ TEST_CASE("the drawn colours, read back from the screen")
         {"button, right inside", 432, 78, {0xFF, 0x00, 0x00}},
     };
     for (const Row &row : rows) {
-        CAPTURE(row.where);
+        const std::string where = row.where;
+        CAPTURE(where);
         CHECK(hex(s.pixel(row.x, row.y)) == hex(rgb(row.colour)));
     }
     // The label and the captions are drawn in dark text on their colours.
@@ -600,8 +620,10 @@ void verify(Shown &s, const scenarios::Expect &e)
         if (line)
             CHECK(utf8(*line) == *e.caretLine);
     }
-    if (e.caretOffset)
+    if (e.caretOffset) {
+        CHECK(start == end);
         CHECK(start == *e.caretOffset);
+    }
     if (e.focusBeforeGrey) {
         REQUIRE(!FocusLog::entries.empty());
         const auto &[window, boxesAvailable] = FocusLog::entries.back();

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -76,6 +77,11 @@ MainForm::MainForm(HINSTANCE instance) : m_instance(instance)
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
     wc.lpfnWndProc = &MainForm::windowProc;
+    // A dialog's window (DefDlgProcW, which keeps its state in the window's
+    // extra bytes): the system's dialog manager keeps the focus while the
+    // window is inactive and gives it back on activation, and moves it when
+    // a multi-line text box hands Tab on.
+    wc.cbWndExtra = DLGWINDOWEXTRA;
     wc.hInstance = instance;
     wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512) /* IDC_ARROW */);
     wc.lpszClassName = ClassName;
@@ -89,12 +95,42 @@ MainForm::MainForm(HINSTANCE instance) : m_instance(instance)
     if (!RegisterClassExW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
         return;
 
-    // WM_CREATE makes the controls and raises the load notification; the
-    // window is placed once it exists, when its monitor and DPI are known.
+    // The window is made bare, then its controls in it at its monitor's DPI;
+    // it is placed, and only then loaded: the load notification runs on a
+    // window that is complete and where it will open.
     const std::u16string title = windowTitle();
-    if (CreateWindowExW(ExStyle, ClassName, wide(title).c_str(), Style, CW_USEDEFAULT,
-                        CW_USEDEFAULT, 0, 0, nullptr, nullptr, instance, this))
-        placeOnMonitor();
+    if (!CreateWindowExW(ExStyle, ClassName, wide(title).c_str(), Style, CW_USEDEFAULT,
+                         CW_USEDEFAULT, 0, 0, nullptr, nullptr, instance, this))
+        return;
+    std::wstring essay;
+    std::wstring saying;
+    DWORD error = ERROR_SUCCESS;
+    if (!resourceText(m_instance, L"ESSAY", essay) ||
+        !resourceText(m_instance, L"SAYING", saying)) {
+        error = ERROR_RESOURCE_NAME_NOT_FOUND;
+    } else {
+        m_dpi = dpi::forWindow(m_hwnd);
+        m_windowBrush.reset(CreateSolidBrush(colourRef(design::WindowColour)));
+        m_labelBrush.reset(CreateSolidBrush(colourRef(design::LabelColour)));
+        m_raceBoxBrush.reset(CreateSolidBrush(colourRef(design::RaceBoxColour)));
+        m_clearButtonBrush.reset(CreateSolidBrush(colourRef(design::ClearButtonColour)));
+        if (!createControls())
+            error = std::max<DWORD>(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
+    }
+    if (error != ERROR_SUCCESS) {
+        // Gone before it opened: not a close of the program, which would post
+        // the quit that ends the message box telling why.
+        SetWindowLongPtrW(m_hwnd, GWLP_USERDATA, 0);
+        DestroyWindow(std::exchange(m_hwnd, nullptr));
+        SetLastError(error);
+        return;
+    }
+    applyDpi(m_dpi);
+    describe();
+    SetWindowTextW(Text1[1], saying.c_str());
+    placeOnMonitor();
+    // The window and its controls exist and take no input yet.
+    m_core.load(std::u16string(essay.begin(), essay.end()));
 }
 
 MainForm::~MainForm()
@@ -144,11 +180,11 @@ LRESULT CALLBACK MainForm::windowProc(HWND hwnd, UINT message, WPARAM wParam, LP
     }
     auto *form = reinterpret_cast<MainForm *>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     if (!form)
-        return DefWindowProcW(hwnd, message, wParam, lParam);
+        return DefDlgProcW(hwnd, message, wParam, lParam);
     if (message == WM_NCDESTROY) {
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
         form->m_hwnd = nullptr;
-        return DefWindowProcW(hwnd, message, wParam, lParam);
+        return DefDlgProcW(hwnd, message, wParam, lParam);
     }
     return form->handle(message, wParam, lParam);
 }
@@ -156,29 +192,11 @@ LRESULT CALLBACK MainForm::windowProc(HWND hwnd, UINT message, WPARAM wParam, LP
 LRESULT MainForm::handle(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_CREATE: {
-        m_dpi = dpi::forWindow(m_hwnd);
-        m_windowBrush.reset(CreateSolidBrush(colourRef(design::WindowColour)));
-        m_labelBrush.reset(CreateSolidBrush(colourRef(design::LabelColour)));
-        m_raceBoxBrush.reset(CreateSolidBrush(colourRef(design::RaceBoxColour)));
-        m_clearButtonBrush.reset(CreateSolidBrush(colourRef(design::ClearButtonColour)));
-        std::wstring essay;
-        std::wstring saying;
-        if (!resourceText(m_instance, L"ESSAY", essay) ||
-            !resourceText(m_instance, L"SAYING", saying)) {
-            SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
-            return -1;
-        }
-        if (!createControls())
-            return -1;
-        applyDpi(m_dpi);
-        describe();
-        SetWindowTextW(Text1[1], saying.c_str());
-        // The window and its controls exist and take no input yet.
-        m_core.load(std::u16string(essay.begin(), essay.end()));
-        m_lastFocus = GetFocus();
+    case WM_CLOSE:
+        // The title bar and Alt+F4 close the window (the dialog manager would
+        // make it a Cancel).
+        DestroyWindow(m_hwnd);
         return 0;
-    }
     case WM_DESTROY:
         PostQuitMessage(0);
         return 0;
@@ -221,27 +239,6 @@ LRESULT MainForm::handle(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_COMMAND:
         onCommand(LOWORD(wParam), HIWORD(wParam));
         return 0;
-    case WM_NEXTDLGCTL: {
-        // A multi-line text box hands Tab on to its parent with this message,
-        // as it does inside a dialog.
-        HWND next = LOWORD(lParam) ? reinterpret_cast<HWND>(wParam)
-                                   : GetNextDlgTabItem(m_hwnd, GetFocus(), wParam != 0);
-        if (next)
-            SetFocus(next);
-        return 0;
-    }
-    case WM_ACTIVATE:
-        // The focus leaves with the window and comes back where it was.
-        if (LOWORD(wParam) == WA_INACTIVE) {
-            HWND focus = GetFocus();
-            if (focus && IsChild(m_hwnd, focus))
-                m_lastFocus = focus;
-        } else if (m_lastFocus && IsWindowEnabled(m_lastFocus)) {
-            SetFocus(m_lastFocus);
-        } else {
-            focusResultArea();
-        }
-        return 0;
     case DpiChangedMessage: {
         applyDpi(HIWORD(wParam));
         // Keep the suggested position, with the client area exact at the new
@@ -261,7 +258,7 @@ LRESULT MainForm::handle(UINT message, WPARAM wParam, LPARAM lParam)
     default:
         break;
     }
-    return DefWindowProcW(m_hwnd, message, wParam, lParam);
+    return DefDlgProcW(m_hwnd, message, wParam, lParam);
 }
 
 bool MainForm::createControls()

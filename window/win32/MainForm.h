@@ -14,9 +14,9 @@
 // The program's only window on Windows, over the system's standard controls.
 // It lays out the controls, gives the window core its primitives over them
 // and forwards the controls' notifications to it. It decides nothing about
-// the lesson; of its own it does only what a dialog does by itself on Windows
-// (Tab and Enter between the controls, the focus kept while the window is
-// inactive and given back when it is activated again).
+// the lesson. It is a dialog's window: Tab and Enter between the controls,
+// and the focus kept while the window is inactive, are the system's dialog
+// manager's.
 class MainForm : private WindowControls
 {
 public:
@@ -62,7 +62,6 @@ private:
     HWND m_hwnd = nullptr;
     HINSTANCE m_instance = nullptr;
     UINT m_dpi = USER_DEFAULT_SCREEN_DPI;
-    HWND m_lastFocus = nullptr;
     bool m_comStarted = false;
 
     std::array<HWND, 2> Text1{};
