@@ -1,9 +1,10 @@
 // Writes the page's HTML shell at build time, from the design data: the
-// controls as real DOM elements in tab order, their rectangles, colours and
-// captions as CSS, the start-up texts, the title and the icon. The page is
-// there before its code: the browser paints it at once, and the code binds to
-// the elements by their design names when it has loaded.
-//   page_markup ESSAY.txt SAYING.txt FAVICON_DATA_URI.txt shell.html
+// controls as real DOM elements in tab order, their rectangles, the design's
+// lengths, colours and font as CSS custom properties for the page's style
+// sheet, the captions, the start-up texts, the title and the icon. The page
+// is there before its code: the browser paints it at once, and the code binds
+// to the elements by their design names when it has loaded.
+//   page_markup ESSAY.txt SAYING.txt FAVICON_DATA_URI.txt page.css shell.html
 #include "Design.h"
 #include "WindowCore.h"
 
@@ -15,6 +16,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -111,8 +113,8 @@ std::string tick(const design::Colour &c)
 
 int main(int argc, char *argv[])
 {
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: page_markup ESSAY SAYING FAVICON_DATA_URI OUT\n");
+    if (argc != 6) {
+        std::fprintf(stderr, "usage: page_markup ESSAY SAYING FAVICON_DATA_URI STYLE_SHEET OUT\n");
         return 2;
     }
     const std::string essay = readFile(argv[1]);
@@ -120,74 +122,54 @@ int main(int argc, char *argv[])
     std::string favicon = readFile(argv[3]);
     while (!favicon.empty() && (favicon.back() == '\n' || favicon.back() == '\r'))
         favicon.pop_back();
+    const std::string styleSheet = readFile(argv[4]);
 
     const std::string font = "\"" + utf8(design::FontFamily) + "\", \"" +
                              utf8(design::FallbackFontFamily) + "\", Tinos, Times, serif";
     const design::ButtonLook &look = design::ClearButtonLook;
     const design::Colour face = design::ClearButtonColour;
-    const std::string light = hex(design::lighter(face));
-    const std::string dark = hex(design::darker(face));
-    std::ostringstream css;
-    // One design pixel: the whole area scaled to fill the viewport, the aspect
-    // kept, centred, never cut and never scrolled. Text is laid out at its
-    // scaled size, so it is crisp at every device scale.
-    css << "html,body{margin:0;height:100%;overflow:hidden;background:" << hex(design::WindowColour)
-        << "}\n"
-        // --x and --y are one design pixel scaled to the width and to the
-        // height, written unevaluated so that designLength() multiplies before it divides.
-        << "#MainForm{--x:100vw / " << design::ClientWidth << ";--y:100vh / "
-        << design::ClientHeight
-        << ";position:absolute;overflow:hidden;width:" << designLength(design::ClientWidth)
-        << ";height:" << designLength(design::ClientHeight) << ";left:calc((100vw - "
-        << designLength(design::ClientWidth) << ") / 2);top:calc((100vh - "
-        << designLength(design::ClientHeight) << ") / 2);background:" << hex(design::WindowColour)
-        << ";font-family:" << font << ";font-size:" << designLength(design::FontPointSize * 96 / 72)
-        << ";font-weight:400;color:#000}\n"
-        << "#MainForm "
-           ".c{position:absolute;box-sizing:border-box;margin:0;font:inherit;color:inherit}\n"
-        // Until the code has bound to the controls, they take no input.
-        << "#MainForm.loading input,#MainForm.loading button{pointer-events:none}\n"
-        << "#Label1{background:" << hex(design::LabelColour)
-        << ";display:flex;align-items:center;justify-content:center;white-space:nowrap}\n"
-        << ".box{display:block;background:" << hex(design::RaceBoxColour)
-        << ";cursor:default;-webkit-tap-highlight-color:transparent}\n"
-        << ".box input{appearance:none;-webkit-appearance:none;position:absolute;margin:0;left:"
-        << designLength(4) << ";top:" << designLength(6)
-        << ";width:" << designLength(design::IndicatorSide)
-        << ";height:" << designLength(design::IndicatorSide) << ";border:" << designLength(1)
-        << " solid #000;background:#fff center/100% no-repeat}\n"
-        << ".box input:checked{background-image:" << tick({0, 0, 0})
-        << "}\n"
-        // A locked box's events go to its label: the browser delivers none to a
-        // disabled control, and would move the focus all the same.
-        << ".box input:disabled{pointer-events:none;border-color:"
-        << hex(design::LockedCaptionColour) << "}\n"
-        << ".box input:disabled:checked{background-image:" << tick(design::LockedCaptionColour)
-        << "}\n"
-        << ".box input:focus-visible{outline:" << designLength(1)
-        << " dotted #000;outline-offset:" << designLength(2) << "}\n"
-        << ".box span{position:absolute;left:" << designLength(22)
-        << ";top:0;line-height:" << designLength(25) << ";white-space:nowrap}\n"
-        << ".box input:disabled+span{color:" << hex(design::LockedCaptionColour)
-        << "}\n"
-        // The bevel in the design's shades, as the desktops draw it (CSS's
-        // own outset and inset shades differ between engines); held down,
-        // sunken and the caption moved by the press offset.
-        << "#Command1_0{background:" << hex(face) << ";border:" << designLength(look.bevel)
-        << " solid;border-color:" << light << " " << dark << " " << dark << " " << light
-        << ";padding:0}\n"
-        << "#Command1_0:active{border-color:" << dark << " " << light << " " << light << " " << dark
-        << ";padding:" << designLength(2 * look.pressOffset) << " 0 0 "
-        << designLength(2 * look.pressOffset)
-        << "}\n"
-        // The ring's one-pixel line lies focusInset in from the edge.
-        << "#Command1_0:focus-visible{outline:" << designLength(1)
-        << " dotted #000;outline-offset:" << designLength(-(look.focusInset + 1)) << "}\n"
-        << "textarea.c{resize:none;overflow-y:scroll;overflow-x:hidden;padding:"
-        << designLength(2)
-        // The platform's text-field colours, as the desktops keep the system's.
-        << ";background:Field;color:FieldText;border:" << designLength(2)
-        << " inset Field;white-space:pre-wrap}\n";
+    // The design's units, for the style sheet. --x and --y are one design
+    // pixel scaled to the viewport's width and to its height, written
+    // unevaluated so that every length multiplies before it divides.
+    std::ostringstream units;
+    units << ":root {\n  --x: 100vw / " << design::ClientWidth << ";\n  --y: 100vh / "
+          << design::ClientHeight << ";\n";
+    const std::pair<const char *, int> lengths[] = {
+        {"client-width", design::ClientWidth},
+        {"client-height", design::ClientHeight},
+        {"font-size", design::FontPointSize * 96 / 72},
+        {"line", 1},
+        // The page's own box: its indicator, the caption beside it, the
+        // focus ring around it.
+        {"indicator-left", 4},
+        {"indicator-top", 6},
+        {"indicator-side", design::IndicatorSide},
+        {"indicator-ring-offset", 2},
+        {"caption-left", 22},
+        {"caption-line", 25},
+        {"bevel", look.bevel},
+        // Padding on the top and the left moves the centred caption by half.
+        {"press-padding", 2 * look.pressOffset},
+        {"clear-ring-offset", -(look.focusInset + 1)},
+        {"field-padding", 2},
+        {"field-border", 2},
+    };
+    for (const auto &[name, n] : lengths)
+        units << "  --" << name << ": " << designLength(n) << ";\n";
+    const std::pair<const char *, design::Colour> colours[] = {
+        {"window-colour", design::WindowColour},
+        {"label-colour", design::LabelColour},
+        {"race-box-colour", design::RaceBoxColour},
+        {"locked-colour", design::LockedCaptionColour},
+        {"clear-face", face},
+        {"clear-light", design::lighter(face)},
+        {"clear-dark", design::darker(face)},
+    };
+    for (const auto &[name, c] : colours)
+        units << "  --" << name << ": " << hex(c) << ";\n";
+    units << "  --font-family: " << font << ";\n"
+          << "  --tick: " << tick({0, 0, 0}) << ";\n"
+          << "  --locked-tick: " << tick(design::LockedCaptionColour) << ";\n}\n\n";
 
     const std::u16string title = windowTitle();
     std::ostringstream page;
@@ -198,7 +180,7 @@ int main(int argc, char *argv[])
          << "<title>" << escaped(utf8(title)) << "</title>\n"
          << "<link rel=\"icon\" type=\"image/png\" href=\"" << favicon << "\">\n"
          << "<style>\n"
-         << css.str() << "</style>\n</head>\n<body>\n"
+         << units.str() << styleSheet << "</style>\n</head>\n<body>\n"
          << "<main id=\"MainForm\" class=\"loading\" aria-label=\"" << escaped(utf8(title))
          << "\" aria-describedby=\"Guide\">\n";
     for (design::Control c : design::TabOrder) {
@@ -242,7 +224,7 @@ int main(int argc, char *argv[])
     }
     page << "<p id=\"Guide\" hidden>" << escaped(utf8(design::Guide)) << "</p>\n"
          << "</main>\n{{{ SCRIPT }}}\n</body>\n</html>\n";
-    std::ofstream out(argv[4], std::ios::binary);
+    std::ofstream out(argv[5], std::ios::binary);
     out << page.str();
     return out ? 0 : 1;
 }
