@@ -9,6 +9,7 @@
 //  5. with NASLEDNIK_BENCH_WAYLAND_DISPLAY naming a running compositor, 1 and 2
 //     for the Linux pair on native Wayland.
 // Run it under an X server (scripts/bench uses Xvfb). Prints medians.
+#include "Design.h"
 #include "MainForm.h"
 
 #include <QApplication>
@@ -49,14 +50,19 @@ double median(std::vector<double> v)
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
+QColor colour(const design::Colour &c)
+{
+    return {c.red, c.green, c.blue};
+}
+
 // Both windows open centred on the screen: the first frame is there when the
 // window's background, the label and the first race box show their colours.
 bool framePainted(QScreen *screen, QPoint origin)
 {
     const QImage shot = screen->grabWindow(0, origin.x(), origin.y(), 461, 345).toImage();
-    return shot.pixelColor(4, 4) == QColor(0xC0, 0xC0, 0xFF) &&
-           shot.pixelColor(67, 3) == QColor(0xFF, 0xC0, 0x80) &&
-           shot.pixelColor(236, 60) == QColor(0x80, 0xFF, 0x80);
+    return shot.pixelColor(4, 4) == colour(design::WindowColour) &&
+           shot.pixelColor(67, 3) == colour(design::LabelColour) &&
+           shot.pixelColor(236, 60) == colour(design::RaceBoxColour);
 }
 
 Run startOnce(std::vector<const char *> command, QScreen *screen, QPoint origin)
@@ -176,7 +182,7 @@ QPoint clientOrigin(std::vector<const char *> command, QScreen *screen)
         const QImage shot = screen->grabWindow(0).toImage();
         for (int y = 0; y < shot.height() && origin.x() < 0; ++y)
             for (int x = 0; x < shot.width() && origin.x() < 0; ++x)
-                if (shot.pixelColor(x, y) == QColor(0xC0, 0xC0, 0xFF))
+                if (shot.pixelColor(x, y) == colour(design::WindowColour))
                     origin = QPoint(x, y);
     }
     kill(pid, SIGTERM);

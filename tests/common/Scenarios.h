@@ -80,6 +80,48 @@ inline std::string guide()
     return document().at("guide").get<std::string>();
 }
 
+struct Rgb
+{
+    int red;
+    int green;
+    int blue;
+    bool operator==(const Rgb &) const = default;
+    // As 0xRRGGBB.
+    unsigned value() const
+    {
+        return static_cast<unsigned>(red) << 16 | static_cast<unsigned>(green) << 8 |
+               static_cast<unsigned>(blue);
+    }
+};
+
+// A colour of the design by its name: "window", "label", "raceBox",
+// "clearButton".
+inline Rgb colour(const std::string &name)
+{
+    const std::string hex = document().at("colours").at(name).get<std::string>();
+    const auto part = [&](std::size_t at) { return std::stoi(hex.substr(at, 2), nullptr, 16); };
+    return {part(1), part(3), part(5)};
+}
+
+// A point of the client area, in design pixels, and the colour a window
+// shows there.
+struct ColourPoint
+{
+    std::string where;
+    int x;
+    int y;
+    Rgb colour;
+};
+
+inline std::vector<ColourPoint> colourPoints()
+{
+    std::vector<ColourPoint> list;
+    for (const nlohmann::json &p : document().at("colourPoints"))
+        list.push_back({p.at("where").get<std::string>(), p.at("at").at(0).get<int>(),
+                        p.at("at").at(1).get<int>(), colour(p.at("colour").get<std::string>())});
+    return list;
+}
+
 inline std::vector<std::string> captions()
 {
     return document().at("captions").get<std::vector<std::string>>();

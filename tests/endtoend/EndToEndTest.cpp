@@ -66,7 +66,13 @@ int changedPixels(const QImage &before, const QImage &after, QRect r)
     return count;
 }
 
-const QColor Background(0xC0, 0xC0, 0xFF);
+QColor designColour(const char *name)
+{
+    const scenarios::Rgb c = scenarios::colour(name);
+    return {c.red, c.green, c.blue};
+}
+
+const QColor Background = designColour("window");
 
 // The program to start: the built Linux program, or the command given in
 // NASLEDNIK_E2E_COMMAND, its words separated by '|' (the Windows program
@@ -189,11 +195,10 @@ private slots:
         QImage shot;
         QTRY_VERIFY((shot = screenshot(), at(shot, 4, 4) == Background));
         QTRY_VERIFY((shot = screenshot(), boxesLookEnabled(shot)));
-        QCOMPARE(at(shot, 300, 100), Background);
-        QCOMPARE(at(shot, 67, 3), QColor(0xFF, 0xC0, 0x80));
+        for (const scenarios::ColourPoint &p : scenarios::colourPoints())
+            QCOMPARE(at(shot, p.x, p.y), QColor(p.colour.red, p.colour.green, p.colour.blue));
         for (int i = 0; i < 4; ++i)
-            QCOMPARE(at(shot, 236, 60 + 32 * i), QColor(0x80, 0xFF, 0x80));
-        QCOMPARE(at(shot, 352, 84), QColor(0xFF, 0x00, 0x00));
+            QCOMPARE(at(shot, 236, 60 + 32 * i), designColour("raceBox"));
         // The essay fills the result area down to its bottom.
         QVERIFY(darkCount(shot, onScreen(QRect(12, 290, 420, 40))) > 100);
     }
@@ -233,7 +238,7 @@ private slots:
         QTRY_VERIFY((shot = screenshot(), boxesLookEnabled(shot)));
         for (int i = 0; i < 4; ++i)
             QCOMPARE(darkCount(shot, indicator(i)), unchecked[i]);
-        QCOMPARE(at(shot, 236, 124), QColor(0x80, 0xFF, 0x80));
+        QCOMPARE(at(shot, 236, 124), designColour("raceBox"));
     }
 
     void keyboardPick()

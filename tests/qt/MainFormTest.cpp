@@ -324,14 +324,9 @@ private slots:
     {
         QTest::addColumn<QPoint>("where");
         QTest::addColumn<QColor>("colour");
-        QTest::newRow("window, top left") << QPoint(4, 4) << QColor(0xC0, 0xC0, 0xFF);
-        QTest::newRow("window, between boxes and button")
-            << QPoint(300, 100) << QColor(0xC0, 0xC0, 0xFF);
-        QTest::newRow("label, left end") << QPoint(67, 3) << QColor(0xFF, 0xC0, 0x80);
-        QTest::newRow("first box, right end") << QPoint(236, 60) << QColor(0x80, 0xFF, 0x80);
-        QTest::newRow("last box, right end") << QPoint(238, 150) << QColor(0x80, 0xFF, 0x80);
-        QTest::newRow("button, left inside") << QPoint(352, 84) << QColor(0xFF, 0x00, 0x00);
-        QTest::newRow("button, right inside") << QPoint(432, 78) << QColor(0xFF, 0x00, 0x00);
+        for (const scenarios::ColourPoint &p : scenarios::colourPoints())
+            QTest::newRow(p.where.c_str())
+                << QPoint(p.x, p.y) << QColor(p.colour.red, p.colour.green, p.colour.blue);
     }
 
     void drawnColours()
@@ -475,7 +470,8 @@ private slots:
     {
         Shown s;
         QVERIFY(s.ready());
-        const QColor face(0x80, 0xFF, 0x80);
+        const scenarios::Rgb green = scenarios::colour("raceBox");
+        const QColor face(green.red, green.green, green.blue);
         // Where the caption stands (right of the indicator), and the indicator.
         const auto caption = [&](int i) { return s.box(i)->geometry().adjusted(24, 2, -2, -2); };
         const auto indicator = [&](int i) {

@@ -13,20 +13,28 @@
 #include <QTemporaryDir>
 #include <QtTest/QtTest>
 
+#include "Scenarios.h"
+
 namespace {
 
-const QColor Background(0xC0, 0xC0, 0xFF);
+QColor designColour(const char *name)
+{
+    const scenarios::Rgb c = scenarios::colour(name);
+    return {c.red, c.green, c.blue};
+}
 
 // The client area's top left: the first pixel of the window's background
 // that has the label and the first race box where the design puts them.
 QPoint clientOrigin(const QImage &shot)
 {
+    const QColor background = designColour("window");
+    const QColor label = designColour("label");
+    const QColor raceBox = designColour("raceBox");
     for (int y = 0; y + 345 <= shot.height(); ++y)
         for (int x = 0; x + 461 <= shot.width(); ++x)
-            if (shot.pixelColor(x, y) == Background &&
-                shot.pixelColor(x + 67, y + 3) == QColor(0xFF, 0xC0, 0x80) &&
-                shot.pixelColor(x + 236, y + 60) == QColor(0x80, 0xFF, 0x80) &&
-                shot.pixelColor(x + 460, y + 344) == Background)
+            if (shot.pixelColor(x, y) == background && shot.pixelColor(x + 67, y + 3) == label &&
+                shot.pixelColor(x + 236, y + 60) == raceBox &&
+                shot.pixelColor(x + 460, y + 344) == background)
                 return {x, y};
     return {-1, -1};
 }

@@ -24,6 +24,9 @@ GROUPS = sys.argv[5:] or ["scenarios", "touch", "viewports", "captions", "access
 URL = "file://" + os.path.abspath(PAGE)
 DESIGN_WIDTH, DESIGN_HEIGHT = 461, 345
 TABLE = json.load(open(SCENARIOS, encoding="utf-8"))
+# The design's colours, as a screenshot's pixels.
+COLOURS = {name: tuple(int(hex[i:i + 2], 16) for i in (1, 3, 5))
+           for name, hex in TABLE["colours"].items()}
 with open(ESSAY, encoding="utf-8", newline="") as f:
     ESSAY_TEXT = f.read()
 AXE = os.path.join(os.environ.get("NASLEDNIK_NODE_MODULES", ""), "axe-core", "axe.min.js")
@@ -340,15 +343,11 @@ def viewport(page, what, width, height, scale):
     def at(x, y):
         return int((r["x"] + x * u) * scale), int((r["y"] + y * u) * scale)
 
-    for name, x, y, want in (("window", 4, 4, (0xC0, 0xC0, 0xFF)),
-                             ("window", 300, 100, (0xC0, 0xC0, 0xFF)),
-                             ("label", 67, 3, (0xFF, 0xC0, 0x80)),
-                             ("first box", 236, 60, (0x80, 0xFF, 0x80)),
-                             ("last box", 238, 150, (0x80, 0xFF, 0x80)),
-                             ("button", 352, 84, (0xFF, 0x00, 0x00)),
-                             ("button", 432, 78, (0xFF, 0x00, 0x00))):
+    for point in TABLE["colourPoints"]:
+        x, y = point["at"]
         got = shot.getpixel(at(x, y))
-        check(got == want, "%s: %s at %d,%d is %s" % (what, name, x, y, got))
+        check(got == COLOURS[point["colour"]],
+              "%s: %s at %d,%d is %s" % (what, point["where"], x, y, got))
 
     def indicator(image, i):
         # The indicator of box i, pixel by pixel, in device pixels.
@@ -387,7 +386,7 @@ def viewport(page, what, width, height, scale):
     for i in range(4):
         darkest = min((shot.getpixel(at(x, y)) for x in range(56, 200)
                        for y in range(50 + 32 * i, 71 + 32 * i)), key=sum)
-        ratio = contrast(darkest, (0x80, 0xFF, 0x80))
+        ratio = contrast(darkest, COLOURS["raceBox"])
         check(4.5 <= ratio < 12, "%s: locked box %d's caption %.1f:1 on the green" % (what, i,
                                                                                      ratio))
 
@@ -425,7 +424,7 @@ def captions(page):
             x0 = int(edge * ratio) + 1
             ink = [(x, y) for x in range(x0, x0 + int(3 * ratio))
                    for y in range(int(top * ratio), int(bottom * ratio))
-                   if shot.getpixel((x, y)) != (0xC0, 0xC0, 0xFF)]
+                   if shot.getpixel((x, y)) != COLOURS["window"]]
             if ink:
                 out.append((width, i, "ink at", ink[0]))
     if page.min_width > 320:

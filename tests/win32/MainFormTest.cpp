@@ -236,7 +236,7 @@ struct Shown
     }
 };
 
-COLORREF rgb(const design::Colour &c)
+COLORREF rgb(const scenarios::Rgb &c)
 {
     return RGB(c.red, c.green, c.blue);
 }
@@ -494,26 +494,9 @@ TEST_CASE("moved to a screen of another DPI, the window scales its layout and fo
 TEST_CASE("the drawn colours, read back from the screen")
 {
     Shown s;
-    struct Row
-    {
-        const char *where;
-        int x;
-        int y;
-        design::Colour colour;
-    };
-    const Row rows[] = {
-        {"window, top left", 4, 4, {0xC0, 0xC0, 0xFF}},
-        {"window, between boxes and button", 300, 100, {0xC0, 0xC0, 0xFF}},
-        {"label, left end", 67, 3, {0xFF, 0xC0, 0x80}},
-        {"first box, right end", 236, 60, {0x80, 0xFF, 0x80}},
-        {"last box, right end", 238, 150, {0x80, 0xFF, 0x80}},
-        {"button, left inside", 352, 84, {0xFF, 0x00, 0x00}},
-        {"button, right inside", 432, 78, {0xFF, 0x00, 0x00}},
-    };
-    for (const Row &row : rows) {
-        const std::string where = row.where;
-        CAPTURE(where);
-        CHECK(hex(s.pixel(row.x, row.y)) == hex(rgb(row.colour)));
+    for (const scenarios::ColourPoint &p : scenarios::colourPoints()) {
+        CAPTURE(p.where);
+        CHECK(hex(s.pixel(p.x, p.y)) == hex(rgb(p.colour)));
     }
     // The label and the captions are drawn in dark text on their colours.
     int dark = 0;
@@ -526,7 +509,7 @@ TEST_CASE("the drawn colours, read back from the screen")
 TEST_CASE("locked boxes stay readable: captions and ticks at 4.5:1 on the green")
 {
     Shown s;
-    const unsigned face = 0x80FF80;
+    const unsigned face = scenarios::colour("raceBox").value();
     const int indicator = s.px(20);
     std::vector<unsigned> enabled;
     for (int i = 0; i < RaceCount; ++i)
