@@ -140,25 +140,50 @@ inline constexpr std::array<Rect, 2> TextRects{{{8, 176, 449, 161}, {40, 216, 44
 // the transcript must be readable whole.
 inline constexpr bool SayingShown = false;
 
+// A control as the design declares it: which control array, and which
+// element of it (Check1(2) is the third race box; a lone control is element 0).
+enum class Kind { Text1, Label1, Check1, Command1 };
+struct Element
+{
+    Kind kind;
+    std::size_t index;
+};
+
+constexpr Element elementOf(Control c)
+{
+    switch (c) {
+    case Control::Text1_0:
+    case Control::Text1_1:
+        return {Kind::Text1,
+                static_cast<std::size_t>(c) - static_cast<std::size_t>(Control::Text1_0)};
+    case Control::Label1:
+        return {Kind::Label1, 0};
+    case Control::Command1_0:
+        return {Kind::Command1, 0};
+    default:
+        return {Kind::Check1,
+                static_cast<std::size_t>(c) - static_cast<std::size_t>(Control::Check1_0)};
+    }
+}
+
 // The item for control c (a front end's control, its id, its rectangle), from
 // arrays of such items in the design's shape.
 template <typename T>
 constexpr T itemFor(Control c, const std::array<T, 2> &text1, T label1,
                     const std::array<T, RaceCount> &check1, T command1)
 {
-    switch (c) {
-    case Control::Text1_0:
-        return text1[0];
-    case Control::Text1_1:
-        return text1[1];
-    case Control::Label1:
+    const Element e = elementOf(c);
+    switch (e.kind) {
+    case Kind::Text1:
+        return text1[e.index];
+    case Kind::Label1:
         return label1;
-    case Control::Command1_0:
-        return command1;
-    default:
-        return check1[static_cast<std::size_t>(static_cast<int>(c) -
-                                               static_cast<int>(Control::Check1_0))];
+    case Kind::Check1:
+        return check1[e.index];
+    case Kind::Command1:
+        break;
     }
+    return command1;
 }
 
 constexpr Rect controlRect(Control c)

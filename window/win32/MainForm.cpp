@@ -271,10 +271,10 @@ bool MainForm::createControls()
     };
     // Created in tab order, which is the order Tab follows.
     for (design::Control c : design::TabOrder) {
-        switch (c) {
-        case design::Control::Text1_0:
-        case design::Control::Text1_1: {
-            const std::size_t i = c == design::Control::Text1_0 ? 0 : 1;
+        const auto [kind, i] = design::elementOf(c);
+        const int id = controlIds::of(c);
+        switch (kind) {
+        case design::Kind::Text1: {
             const DWORD shown = i == 0 || design::SayingShown ? WS_VISIBLE : 0;
             // A screen reader names a text box after the label just before
             // it; the label itself is never shown.
@@ -284,27 +284,23 @@ bool MainForm::createControls()
             Text1[i] =
                 make(L"EDIT", L"",
                      shown | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL,
-                     controlIds::TextBox + static_cast<int>(i), WS_EX_CLIENTEDGE);
+                     id, WS_EX_CLIENTEDGE);
             break;
         }
-        case design::Control::Label1:
+        case design::Kind::Label1:
             Label1 = make(L"STATIC", wide(design::LabelCaption),
-                          WS_VISIBLE | SS_CENTER | SS_CENTERIMAGE | SS_NOPREFIX, controlIds::Label);
+                          WS_VISIBLE | SS_CENTER | SS_CENTERIMAGE | SS_NOPREFIX, id);
             break;
-        case design::Control::Command1_0:
+        case design::Kind::Command1:
             // Push buttons draw their face in the system's colour whatever
             // WM_CTLCOLORBTN says, so the red button draws itself.
             Command1 = make(L"BUTTON", wide(design::ClearCaption),
-                            WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW, ClearButton);
+                            WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW, id);
             break;
-        default: {
-            const auto i = static_cast<RaceIndex>(static_cast<int>(c) -
-                                                  static_cast<int>(design::Control::Check1_0));
-            Check1[static_cast<std::size_t>(i)] =
-                make(L"BUTTON", wide(design::RaceCaptions[static_cast<std::size_t>(i)]),
-                     WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, RaceBox + i);
+        case design::Kind::Check1:
+            Check1[i] = make(L"BUTTON", wide(design::RaceCaptions[i]),
+                             WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, id);
             break;
-        }
         }
     }
     for (std::size_t i = 0; i < design::ControlCount; ++i)

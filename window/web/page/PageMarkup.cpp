@@ -186,10 +186,9 @@ int main(int argc, char *argv[])
     for (design::Control c : design::TabOrder) {
         const std::string name = design::controlName(c);
         const std::string at = place(design::controlRect(c));
-        switch (c) {
-        case design::Control::Text1_0:
-        case design::Control::Text1_1: {
-            const std::size_t i = c == design::Control::Text1_0 ? 0 : 1;
+        const auto [kind, i] = design::elementOf(c);
+        switch (kind) {
+        case design::Kind::Text1:
             page << "<textarea id=\"" << name << "\" class=\"c\" style=\"" << at
                  << "\" readonly aria-label=\"" << escaped(utf8(design::TextNames[i]))
                  << "\""
@@ -201,25 +200,21 @@ int main(int argc, char *argv[])
                  << (i == 1 && !design::SayingShown ? " hidden" : "") << ">"
                  << escaped(i == 0 ? essay : saying) << "</textarea>\n";
             break;
-        }
-        case design::Control::Label1:
-            page << "<div id=\"Label1\" class=\"c\" style=\"" << at << "\">"
+        case design::Kind::Label1:
+            page << "<div id=\"" << name << "\" class=\"c\" style=\"" << at << "\">"
                  << escaped(utf8(design::LabelCaption)) << "</div>\n";
             break;
-        case design::Control::Command1_0:
-            page << "<button id=\"Command1_0\" class=\"c\" type=\"button\" style=\"" << at << "\">"
-                 << escaped(utf8(design::ClearCaption)) << "</button>\n";
+        case design::Kind::Command1:
+            page << "<button id=\"" << name << "\" class=\"c\" type=\"button\" style=\"" << at
+                 << "\">" << escaped(utf8(design::ClearCaption)) << "</button>\n";
             break;
-        default: {
-            const auto i = static_cast<std::size_t>(static_cast<int>(c) -
-                                                    static_cast<int>(design::Control::Check1_0));
+        case design::Kind::Check1:
             // The whole green rectangle is the box's label: a tap anywhere on
             // it ticks the box.
             page << "<label class=\"c box\" style=\"" << at << "\"><input type=\"checkbox\" id=\""
                  << name << "\"" << (c == design::GuideCarrier ? " aria-describedby=\"Guide\"" : "")
                  << "><span>" << escaped(utf8(design::RaceCaptions[i])) << "</span></label>\n";
             break;
-        }
         }
     }
     page << "<p id=\"Guide\" hidden>" << escaped(utf8(design::Guide)) << "</p>\n"
