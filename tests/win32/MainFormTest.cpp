@@ -371,6 +371,47 @@ TEST_CASE("a program file without its texts opens no window, tells why, and ends
     CHECK(FindWindowW(L"NaslednikMainForm", nullptr) == nullptr);
 }
 
+TEST_CASE("Alt+F4 closes the window and ends the program's loop, as the title bar's close does")
+{
+    for (const bool byKeyboard : {true, false}) {
+        CAPTURE(byKeyboard);
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+        }
+        Shown s;
+        const HWND window = s.form.hwnd();
+        if (byKeyboard) {
+            std::vector<INPUT> input(4);
+            const WORD keys[] = {VK_MENU, VK_F4, VK_F4, VK_MENU};
+            for (std::size_t k = 0; k < input.size(); ++k) {
+                input[k].type = INPUT_KEYBOARD;
+                input[k].ki.wVk = keys[k];
+                input[k].ki.dwFlags = k < 2 ? 0 : KEYEVENTF_KEYUP;
+            }
+            REQUIRE(SendInput(4, input.data(), sizeof(INPUT)) == 4);
+        } else {
+            // What the close button of the title bar sends.
+            PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+        }
+        // The program's own loop: it ends on the quit.
+        bool quit = false;
+        for (int i = 0; i < 500 && !quit; ++i) {
+            while (!quit && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                if (msg.message == WM_QUIT) {
+                    quit = true;
+                } else if (!s.form.translate(msg)) {
+                    TranslateMessage(&msg);
+                    DispatchMessageW(&msg);
+                }
+            }
+            Sleep(5);
+        }
+        CHECK(quit);
+        CHECK(!IsWindow(window));
+        CHECK(s.form.hwnd() == nullptr);
+    }
+}
+
 TEST_CASE("the window: fixed client area at the DPI, centred on the work area, one font")
 {
     Shown s;
