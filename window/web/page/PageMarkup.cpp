@@ -178,7 +178,7 @@ int main(int argc, char *argv[])
          << "<meta name=\"description\" content=\"" << escaped(utf8(design::PageDescription))
          << "\">\n"
          << "<title>" << escaped(utf8(title)) << "</title>\n"
-         << "<link rel=\"icon\" type=\"image/png\" href=\"" << favicon << "\">\n"
+         << "<link rel=\"icon\" type=\"image/png\" href=\"" << escaped(favicon) << "\">\n"
          << "<style>\n"
          << units.str() << styleSheet << "</style>\n</head>\n<body>\n"
          << "<main id=\"MainForm\" class=\"loading\" aria-label=\"" << escaped(utf8(title))
