@@ -20,31 +20,45 @@ from selenium.webdriver.chrome.service import Service
 
 page, bare, runs = sys.argv[1], sys.argv[2], int(sys.argv[3])
 
+# The page takes input once its code has bound to the controls, when the
+# area loses its "loading" class; the moment is noted by an observer that the
+# browser installs before the page's own script runs.
+BOUND = """
+new MutationObserver((changes, observer) => {
+  const area = document.getElementById('MainForm');
+  if (area && !area.classList.contains('loading')) {
+    window.naslednikBound = performance.now();
+    observer.disconnect();
+  }
+}).observe(document, {subtree: true, attributes: true, attributeFilter: ['class']});
+"""
+
 TIMES = """
 const nav = performance.getEntriesByType('navigation')[0];
 const paint = performance.getEntriesByName('first-contentful-paint')[0];
-const bound = performance.getEntriesByName('naslednik-bound')[0];
-return {fcp: paint ? paint.startTime : null,
-        ready: bound ? bound.startTime : nav.domInteractive};
+return {fcp: paint ? paint.startTime : null, bound: window.naslednikBound || null,
+        interactive: nav.domInteractive || null};
 """
 
 
-def load(path):
+def load(path, ready):
     options = webdriver.ChromeOptions()
     options.binary_location = shutil.which("chromium") or "/usr/bin/chromium"
+    profile = tempfile.mkdtemp(prefix="naslednik-bench-")
     for flag in ("--headless=new", "--disable-gpu", "--no-first-run",
                  "--disable-background-networking", "--disable-component-update",
-                 "--disable-sync", "--window-size=922,690",
-                 "--user-data-dir=" + tempfile.mkdtemp(prefix="naslednik-bench-")):
+                 "--disable-sync", "--window-size=922,690", "--user-data-dir=" + profile):
         options.add_argument(flag)
     if hasattr(os, "geteuid") and os.geteuid() == 0:
         options.add_argument("--no-sandbox")
     driver = webdriver.Chrome(service=Service(shutil.which("chromedriver") or
                                               "/usr/bin/chromedriver"), options=options)
     try:
+        driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": BOUND})
         driver.get("file://" + os.path.abspath(path))
         for _ in range(500):
             t = driver.execute_script(TIMES)
+            t["ready"] = t[ready]
             if t["fcp"] is not None and t["ready"]:
                 # A click needs the controls on the screen and, on the page,
                 # its code bound to them.
@@ -53,12 +67,13 @@ def load(path):
         raise SystemExit("no paint or no bound controls in %s" % path)
     finally:
         driver.quit()
+        shutil.rmtree(profile, ignore_errors=True)
 
 
 measured = {page: [], bare: []}
 for _ in range(runs):
-    for path in (page, bare):
-        measured[path].append(load(path))
+    measured[page].append(load(page, "bound"))
+    measured[bare].append(load(bare, "interactive"))
 
 
 def median(path, key):

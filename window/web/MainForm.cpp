@@ -50,9 +50,8 @@ MainForm::MainForm()
     Text1[0].call<void>("addEventListener", std::string("blur"),
                         val::module_property("resultAreaLeft"), once);
     m_core.load(compiledIn::essay());
+    // From here the controls take input.
     Text1[0]["parentElement"]["classList"].call<void>("remove", std::string("loading"));
-    // From here a click is handled (the benchmark reads this mark).
-    val::global("performance").call<void>("mark", std::string("naslednik-bound"));
 }
 
 void MainForm::keyDown(val event)
