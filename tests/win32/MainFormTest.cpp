@@ -215,7 +215,8 @@ struct Shown
         }
     }
 
-    std::u16string result() { return form.core().ResultText(); }
+    // The result area's text as its edit control holds it (CR LF kept).
+    std::u16string result() const { return windowText(item(form, controlIds::TextBox)); }
     // Where the caret stands in the result area, in characters.
     DWORD caret() const
     {
