@@ -25,8 +25,8 @@ URL = "file://" + os.path.abspath(PAGE)
 DESIGN_WIDTH, DESIGN_HEIGHT = 461, 345
 TABLE = json.load(open(SCENARIOS, encoding="utf-8"))
 # The design's colours, as a screenshot's pixels.
-COLOURS = {name: tuple(int(hex[i:i + 2], 16) for i in (1, 3, 5))
-           for name, hex in TABLE["colours"].items()}
+COLOURS = {name: tuple(int(value[i:i + 2], 16) for i in (1, 3, 5))
+           for name, value in TABLE["colours"].items()}
 with open(ESSAY, encoding="utf-8", newline="") as f:
     ESSAY_TEXT = f.read()
 AXE = os.path.join(os.environ.get("NASLEDNIK_NODE_MODULES", ""), "axe-core", "axe.min.js")
