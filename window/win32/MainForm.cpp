@@ -114,8 +114,11 @@ MainForm::MainForm(HINSTANCE instance) : m_instance(instance)
         m_labelBrush.reset(CreateSolidBrush(colourRef(design::LabelColour)));
         m_raceBoxBrush.reset(CreateSolidBrush(colourRef(design::RaceBoxColour)));
         m_clearButtonBrush.reset(CreateSolidBrush(colourRef(design::ClearButtonColour)));
-        if (!createControls())
-            error = std::max<DWORD>(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
+        if (!createControls()) {
+            error = GetLastError();
+            if (error == ERROR_SUCCESS)
+                error = ERROR_INVALID_WINDOW_HANDLE;
+        }
     }
     if (error != ERROR_SUCCESS) {
         // Gone before it opened: not a close of the program, which would post
