@@ -31,6 +31,9 @@ const ops = {
             executablePath: process.env.FIREFOX || '/usr/bin/firefox-esr',
             headless: true,
             userDataDir: profile,
+            // Firefox makes a Downloads folder in its home at start: the
+            // profile is its home, so that goes when the profile does.
+            env: {...process.env, HOME: profile},
             // Nothing the browser would fetch by itself: the page is tested offline.
             extraPrefsFirefox: {
                 'network.dns.disableIPv6': true,
