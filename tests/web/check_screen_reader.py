@@ -26,9 +26,9 @@ PAGE = os.path.abspath(sys.argv[1])
 screen_reader_on()
 listen()
 
+profile = tempfile.mkdtemp(prefix="naslednik-chromium-")
 flags = chromium_flags("--force-renderer-accessibility", "--window-size=922,690",
-                       "--window-position=0,0",
-                       "--user-data-dir=" + tempfile.mkdtemp(prefix="naslednik-chromium-"))
+                       "--window-position=0,0", "--user-data-dir=" + profile)
 browser = subprocess.Popen([shutil.which("chromium") or "/usr/bin/chromium", *flags,
                             "--app=file://" + PAGE],
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -74,5 +74,7 @@ finally:
         browser.wait(10)
     except subprocess.TimeoutExpired:
         browser.kill()
+        browser.wait()
+    shutil.rmtree(profile, ignore_errors=True)
 
 sys.exit(1 if failures else 0)
