@@ -39,11 +39,14 @@ struct Expect
 struct Step
 {
     // Window: "reactivate", another window of the driver's activated, then
-    // this one again, as a student switching programs does.
-    enum class Kind { Click, Key, Window, Expect } kind;
+    // this one again, as a student switching programs does. Drag: the mouse
+    // pressed at `at`, moved and released at `to`.
+    enum class Kind { Click, Drag, Key, Window, Expect } kind;
     std::string target;                    // a control's name, a key, or what the window does
-    std::optional<std::pair<int, int>> at; // design pixels inside the control
+    std::optional<std::pair<int, int>> at; // design pixels from the control's top left
     Expect expect;
+    int count = 1;            // clicks in one place: 2 is a double click
+    std::pair<int, int> to{}; // where a drag ends; may lie outside the control
 };
 
 struct Scenario
@@ -163,14 +166,27 @@ inline Expect expectFrom(const nlohmann::json &e)
     return expect;
 }
 
+inline std::pair<int, int> pointFrom(const nlohmann::json &p)
+{
+    return {p.at(0).get<int>(), p.at(1).get<int>()};
+}
+
 inline Step stepFrom(const nlohmann::json &step)
 {
     if (step.contains("click")) {
         std::optional<std::pair<int, int>> at;
         if (step.contains("at"))
-            at = std::pair{step.at("at").at(0).get<int>(), step.at("at").at(1).get<int>()};
-        return {Step::Kind::Click, step.at("click").get<std::string>(), at, {}};
+            at = pointFrom(step.at("at"));
+        return {
+            Step::Kind::Click, step.at("click").get<std::string>(), at, {}, step.value("count", 1)};
     }
+    if (step.contains("drag"))
+        return {Step::Kind::Drag,
+                step.at("drag").get<std::string>(),
+                pointFrom(step.at("from")),
+                {},
+                1,
+                pointFrom(step.at("to"))};
     if (step.contains("key"))
         return {Step::Kind::Key, step.at("key").get<std::string>(), std::nullopt, {}};
     if (step.contains("window"))

@@ -16,6 +16,15 @@
 
 namespace {
 
+// Where the mouse lands for a point of a control: a text box's text is its
+// viewport's, inside the frame.
+std::pair<QWidget *, QPoint> receiver(QWidget *w, QPoint at)
+{
+    if (auto *area = qobject_cast<QAbstractScrollArea *>(w))
+        return {area->viewport(), area->viewport()->mapFrom(w, at)};
+    return {w, at};
+}
+
 const QString Heading = QStringLiteral("Избрана раса на родители:");
 const QStringList Captions = [] {
     QStringList list;
@@ -395,7 +404,26 @@ private slots:
                 QPoint at = step.target.starts_with("Check1_") ? QPoint(8, 12) : w->rect().center();
                 if (step.at)
                     at = QPoint(step.at->first, step.at->second);
-                QTest::mouseClick(w, Qt::LeftButton, {}, at);
+                const auto [target, point] = receiver(w, at);
+                if (step.count == 2)
+                    QTest::mouseDClick(target, Qt::LeftButton, {}, point);
+                else
+                    QTest::mouseClick(target, Qt::LeftButton, {}, point);
+                break;
+            }
+            case scenarios::Step::Kind::Drag: {
+                QWidget *w = s.form.findChild<QWidget *>(QString::fromStdString(step.target));
+                QVERIFY2(w, step.target.c_str());
+                const QPoint from(step.at->first, step.at->second),
+                    to(step.to.first, step.to.second);
+                const auto [target, start] = receiver(w, from);
+                const QPoint end = start + (to - from);
+                // The widget under the press keeps the mouse until the
+                // release, wherever the pointer goes.
+                QTest::mousePress(target, Qt::LeftButton, {}, start);
+                for (int i = 1; i <= 4; ++i)
+                    QTest::mouseMove(target, start + (end - start) * i / 4);
+                QTest::mouseRelease(target, Qt::LeftButton, {}, end);
                 break;
             }
             case scenarios::Step::Kind::Key: {

@@ -110,8 +110,15 @@ def point(page, name, at=None):
     return rect["x"] + at[0] * u, rect["y"] + at[1] * u
 
 
-def click(page, name, at=None):
-    page.click(*point(page, name, at))
+def click(page, name, at=None, count=1):
+    page.click(*point(page, name, at), count=count)
+
+
+def drag_path(page, name, start, end, steps=4):
+    """The mouse's way from design pixel `start` of the control to `end`
+    (which may lie outside it), in even steps."""
+    (x0, y0), (x1, y1) = point(page, name, start), point(page, name, end)
+    return [(x0 + (x1 - x0) * i / steps, y0 + (y1 - y0) * i / steps) for i in range(steps + 1)]
 
 
 def tap(page, name, x, y):
@@ -176,14 +183,15 @@ def scenarios(page):
         for n, step in enumerate(scenario["steps"], 1):
             where = "%s, step %d" % (scenario["name"], n)
             if "click" in step:
-                click(page, step["click"], step.get("at"))
+                click(page, step["click"], step.get("at"), step.get("count", 1))
+            elif "drag" in step:
+                page.drag(drag_path(page, step["drag"], step["from"], step["to"]))
             elif "key" in step:
                 page.key(step["key"])
             elif "window" in step:
                 page.reactivate()
             elif not verify(page, step["expect"], where):
                 break
-    press_and_drag(page)
     if not page.touch:
         return
     # A tap anywhere on a green box ticks it; a tap on a locked box does nothing.
@@ -196,32 +204,6 @@ def scenarios(page):
     check(s["checked"] == [True, False, True, False] and s["enabled"] == [False] * 4 and
           s["shown"].endswith("Детето е мулат!\n"),
           "a second tap locks the boxes; a tap on a locked box changes nothing")
-
-
-def press_and_drag(page):
-    """The mouse as on the desktops: a press on a box's caption that moves a
-    little before the release ticks the box and selects no letter; a drag
-    from a box to elsewhere ticks nothing and leaves the focus on the pressed
-    box, where Space ticks it."""
-    open_page(page)
-    u = scale_of(page)
-    x, y = point(page, "Check1_0", (60, 12))
-    page.drag([(x, y)] + [(x + 2 * i, y) for i in range(1, 5)])
-    s = state(page)
-    check(s["checked"] == [True, False, False, False] and s["focus"] == "Check1_0" and
-          page.script("return String(window.getSelection())") == "",
-          "a press on the first caption that moves 8 px ticks the box, focuses it, selects "
-          "nothing (%s, focus %s)" % (s["checked"], s["focus"]))
-    x, y = point(page, "Check1_2", (60, 12))
-    page.drag([(x, y), (x, y - 50 * u), (x + 250 * u, y - 50 * u)])
-    s = state(page)
-    check(s["checked"] == [True, False, False, False] and s["focus"] == "Check1_2",
-          "a drag from the third box to the background ticks nothing and leaves the focus on "
-          "it (%s, focus %s)" % (s["checked"], s["focus"]))
-    page.key("Space")
-    s = state(page)
-    check(s["checked"] == [True, False, True, False] and s["enabled"] == [False] * 4,
-          "then Space ticks it: the lock (%s)" % s["checked"])
 
 
 BOX_RECTS = """return [0, 1, 2, 3].map(i => {

@@ -70,8 +70,15 @@ class Page:
         """Runs a function body in the page and gives what it returns."""
         raise NotImplementedError
 
-    def click(self, x, y):
-        self.drag([(x, y)])
+    def click(self, x, y, count=1):
+        """count clicks at one point, quickly enough to be one double click."""
+        if count == 1:
+            self.drag([(x, y)])
+        else:
+            self.clicks(x, y, count)
+
+    def clicks(self, x, y, count):
+        raise NotImplementedError
 
     def drag(self, points):
         """The mouse pressed at the first point, moved through the others,
@@ -144,6 +151,13 @@ class SeleniumPage(Page):
         for x, y in rest:
             actions.pointer_action.move_to_location(round(x), round(y))
         actions.pointer_action.pointer_up()
+        actions.perform()
+
+    def clicks(self, x, y, count):
+        actions = ActionBuilder(self.driver)
+        actions.pointer_action.move_to_location(round(x), round(y))
+        for _ in range(count):
+            actions.pointer_action.pointer_down().pointer_up()
         actions.perform()
 
     def tap(self, x, y):
@@ -316,6 +330,9 @@ class FirefoxPage(Page):
         for x, y in rest:
             self.call("mouse", action="move", x=x, y=y)
         self.call("mouse", action="up")
+
+    def clicks(self, x, y, count):
+        self.call("click", x=x, y=y, count=count)
 
     def tap(self, x, y):
         self.call("tap", x=x, y=y)

@@ -6,6 +6,7 @@
 //   {"op": "viewport", "width": W, "height": H}  (the scale kept)
 //   {"op": "goto", "url": U}          {"op": "script", "body": JS}
 //   {"op": "mouse", "action": "move"|"down"|"up", "x": X, "y": Y}
+//   {"op": "click", "x": X, "y": Y, "count": N}  (N clicks in one place: a double click)
 //   {"op": "tap", "x": X, "y": Y}     {"op": "key", "action": "press"|"down"|"up", "key": K}
 //   {"op": "reactivate"}  (another tab to the front, then the page's)
 //   {"op": "screenshot"}  (base64 PNG)  {"op": "console"}  {"op": "close"}
@@ -66,6 +67,9 @@ const ops = {
         if (action === 'move') await page.mouse.move(x, y);
         else if (action === 'down') await page.mouse.down();
         else await page.mouse.up();
+    },
+    async click({x, y, count}) {
+        await page.mouse.click(x, y, {count});
     },
     async tap({x, y}) {
         await page.touchscreen.tap(x, y);

@@ -166,16 +166,45 @@ struct Shown
         return p;
     }
 
-    // A left click at (x, y) design pixels inside the control.
-    void click(HWND control, int x, int y)
+    void button(DWORD flags)
+    {
+        INPUT input{};
+        input.type = INPUT_MOUSE;
+        input.mi.dwFlags = flags;
+        REQUIRE(SendInput(1, &input, sizeof(INPUT)) == 1);
+    }
+
+    // count left clicks at (x, y) design pixels inside the control, quickly
+    // enough for the system to make the second a double click.
+    void click(HWND control, int x, int y, int count = 1)
     {
         const POINT p = screenPoint(control, x, y);
         SetCursorPos(p.x, p.y);
-        INPUT input[2]{};
-        input[0].type = input[1].type = INPUT_MOUSE;
-        input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-        input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-        REQUIRE(SendInput(2, input, sizeof(INPUT)) == 2);
+        std::vector<INPUT> input(2 * static_cast<std::size_t>(count));
+        for (std::size_t k = 0; k < input.size(); ++k) {
+            input[k].type = INPUT_MOUSE;
+            input[k].mi.dwFlags = k % 2 ? MOUSEEVENTF_LEFTUP : MOUSEEVENTF_LEFTDOWN;
+        }
+        REQUIRE(SendInput(static_cast<UINT>(input.size()), input.data(), sizeof(INPUT)) ==
+                input.size());
+        settle();
+    }
+
+    // The left button pressed at `from` (design pixels of the control), the
+    // pointer moved in even steps and the button released at `to`, which may
+    // lie outside the control.
+    void drag(HWND control, std::pair<int, int> from, std::pair<int, int> to)
+    {
+        const POINT a = screenPoint(control, from.first, from.second),
+                    b = screenPoint(control, to.first, to.second);
+        SetCursorPos(a.x, a.y);
+        button(MOUSEEVENTF_LEFTDOWN);
+        settle();
+        for (int i = 1; i <= 4; ++i) {
+            SetCursorPos(a.x + (b.x - a.x) * i / 4, a.y + (b.y - a.y) * i / 4);
+            settle();
+        }
+        button(MOUSEEVENTF_LEFTUP);
         settle();
     }
     // Near the indicator, where a person aims.
@@ -657,6 +686,17 @@ void verify(Shown &s, const scenarios::Expect &e)
     }
 }
 
+// A control of the window by its design name, and its design rectangle.
+std::pair<HWND, design::Rect> controlNamed(const MainForm &form, const std::string &name)
+{
+    for (std::size_t i = 0; i < design::ControlCount; ++i) {
+        const auto c = static_cast<design::Control>(i);
+        if (name == design::controlName(c))
+            return {item(form, controlIds::of(c)), design::controlRect(c)};
+    }
+    return {nullptr, {}};
+}
+
 TEST_CASE("the shared scenarios, with real input through the system's queue")
 {
     for (const scenarios::Scenario &sc : scenarios::all()) {
@@ -668,15 +708,7 @@ TEST_CASE("the shared scenarios, with real input through the system's queue")
             CAPTURE(stepNumber);
             switch (step.kind) {
             case scenarios::Step::Kind::Click: {
-                HWND control = nullptr;
-                design::Rect r{};
-                for (std::size_t i = 0; i < design::ControlCount; ++i) {
-                    const auto c = static_cast<design::Control>(i);
-                    if (step.target == design::controlName(c)) {
-                        control = item(s.form, controlIds::of(c));
-                        r = design::controlRect(c);
-                    }
-                }
+                const auto [control, r] = controlNamed(s.form, step.target);
                 REQUIRE(control);
                 // A box near its indicator, where a person aims; the rest in
                 // the middle.
@@ -685,7 +717,13 @@ TEST_CASE("the shared scenarios, with real input through the system's queue")
                                              : std::pair{r.width / 2, r.height / 2};
                 if (step.at)
                     at = *step.at;
-                s.click(control, at.first, at.second);
+                s.click(control, at.first, at.second, step.count);
+                break;
+            }
+            case scenarios::Step::Kind::Drag: {
+                const HWND control = controlNamed(s.form, step.target).first;
+                REQUIRE(control);
+                s.drag(control, *step.at, step.to);
                 break;
             }
             case scenarios::Step::Kind::Key: {

@@ -81,8 +81,9 @@ void MainForm::mouseDown(val event)
     // the focus where it is; a browser would take it to the page. A press on
     // a box takes the focus to the box at once, as a window's check box does:
     // the browser would leave it on the page until the release, so a drag
-    // from the box left the focus nowhere, and a press that moved a little
-    // selected the caption's letters and ticked nothing. A press on the other
+    // from the box left the focus nowhere. The click itself is the label's
+    // own activation (the style sheet keeps the captions unselectable, so no
+    // engine takes it for the end of a text selection). A press on the other
     // controls that take the focus goes on as usual.
     const val target = event["target"];
     const val box = target.call<val>("closest", std::string("label"));
