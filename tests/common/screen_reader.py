@@ -16,7 +16,9 @@ with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "scenarios.js
     TABLE = json.load(_table)
 
 XDOTOOL = os.environ.get("XDOTOOL", "xdotool")
-events = []  # (kind, name, role, line at the caret, any text the event carries)
+# (kind, name, role, line at the caret, any text the event carries, the
+# description, the object itself)
+events = []
 failures = []
 
 
@@ -35,7 +37,7 @@ def on_event(event):
     try:
         acc = event.source
         events.append((event.type, acc.name, acc.getRoleName(), line_at_caret(acc),
-                       str(event.any_data or ""), acc.description))
+                       str(event.any_data or ""), acc.description, acc))
     except Exception:  # the object may be gone already
         pass
 

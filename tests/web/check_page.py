@@ -476,6 +476,14 @@ def accessibility_tree(page):
     area = [n for n in nodes if value(n, "name") == "Резултат"]
     check(area and value(area[0], "description") == guide,
           "at opening the result area, which has the focus, carries the description")
+    # The browser's window or tab left and taken back blurs the result area;
+    # the student has done nothing yet, so the description stays for the
+    # screen reader to read when the focus returns.
+    page.reactivate()
+    area = [n for n in ax_nodes(page) if value(n, "name") == "Резултат"]
+    check(area and value(area[0], "description") == guide,
+          "after another tab and back the result area still carries the description: %r"
+          % (value(area[0], "description") if area else None))
     # The second pick: the focus on the result area, the verdict its value.
     click(page, "Check1_0")
     click(page, "Check1_3")

@@ -1,14 +1,17 @@
 #!/usr/bin/python3
-"""The page in Chromium through the real accessibility stack, by keyboard.
+"""The page through the real accessibility stack, by keyboard, in Chromium or
+in Firefox ESR (both give their tree over AT-SPI, as the desktop program does).
 
 Run inside its own D-Bus session and X display (tests/common/
-run-in-session.sh under Xvfb). The screen reader is switched on, Chromium
+run-in-session.sh under Xvfb). The screen reader is switched on, the browser
 opens the page from file://, and a real AT-SPI client, as a screen reader is,
 listens to its focus, caret and announcement events while xdotool types. It
-reads what a screen reader reads: the focused object's name and the line at
-its caret, and it counts how often the verdict reaches the reader.
+reads what a screen reader reads: the focused object's name, description and
+the line at its caret, and it counts how often the verdict reaches the reader.
+The browser's window is left for another and taken back before the student
+does anything: the instructions must still be there when the focus returns.
 
-    check_screen_reader.py PAGE.html
+    check_screen_reader.py ENGINE PAGE.html
 """
 import os
 import shutil
@@ -22,27 +25,92 @@ from screen_reader import (TABLE, XDOTOOL, check, clear_by_keyboard, events, fai
                            focus_events, keys,
                            listen, pump, screen_reader_on, wait_for)
 
-PAGE = os.path.abspath(sys.argv[1])
+ENGINE, PAGE = sys.argv[1], os.path.abspath(sys.argv[2])
+URL = "file://" + PAGE
+GUIDE = TABLE["guide"]
+
+# What Firefox would do by itself at a first start: none of it, and nothing
+# fetched (the page is tested offline).
+FIREFOX_PREFS = {
+    "browser.aboutwelcome.enabled": False,
+    "browser.startup.homepage_override.mstone": "ignore",
+    "browser.shell.checkDefaultBrowser": False,
+    "datareporting.policy.dataSubmissionEnabled": False,
+    "toolkit.telemetry.reportingpolicy.firstRun": False,
+    "app.update.enabled": False,
+    "browser.safebrowsing.update.enabled": False,
+    "network.connectivity-service.enabled": False,
+    "network.captive-portal-service.enabled": False,
+    "extensions.update.enabled": False,
+}
+
+
+def start(profile):
+    if ENGINE == "chromium":
+        flags = chromium_flags("--force-renderer-accessibility", "--window-size=922,690",
+                               "--window-position=0,0", "--user-data-dir=" + profile)
+        command = [shutil.which("chromium") or "/usr/bin/chromium", *flags, "--app=" + URL]
+        env = os.environ
+    else:
+        with open(os.path.join(profile, "user.js"), "w", encoding="utf-8") as prefs:
+            for name, value in FIREFOX_PREFS.items():
+                prefs.write('user_pref("%s", %s);\n' % (name, str(value).lower()
+                                                        if isinstance(value, bool)
+                                                        else '"%s"' % value))
+        command = [os.environ.get("FIREFOX") or "/usr/bin/firefox-esr", "--new-instance",
+                   "--profile", profile, "--width", "922", "--height", "690", URL]
+        # The profile is its home: the folders it makes at start go with it.
+        env = dict(os.environ, HOME=profile, MOZ_CRASHREPORTER_DISABLE="1")
+    return subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL)
+
+
+def xdotool(*arguments):
+    return subprocess.run([XDOTOOL, *arguments], check=True, timeout=60, capture_output=True,
+                          text=True).stdout.split()
+
+
+def result_area_focused():
+    focus = focus_events()
+    return focus and focus[-1][1] == "Резултат"
+
+
+def reactivate(window):
+    """Another program's window takes the keyboard focus, then the browser's
+    again, as when a student switches programs (or the desktop gives a new
+    window the focus)."""
+    other = subprocess.Popen(["xmessage", "-geometry", "+940+0", "another program"])
+    try:
+        found = xdotool("search", "--sync", "--onlyvisible", "--class", "xmessage")[0]
+        events.clear()
+        xdotool("windowfocus", "--sync", found)
+        pump(0.5)
+        xdotool("windowfocus", "--sync", window)
+        check(wait_for(result_area_focused),
+              "the browser's window taken back: the focus on the result area again: %s"
+              % focus_events()[-1:])
+    finally:
+        other.terminate()
+        other.wait()
+
+
+profile = tempfile.mkdtemp(prefix="naslednik-%s-" % ENGINE)
 screen_reader_on()
 listen()
-
-profile = tempfile.mkdtemp(prefix="naslednik-chromium-")
-flags = chromium_flags("--force-renderer-accessibility", "--window-size=922,690",
-                       "--window-position=0,0", "--user-data-dir=" + profile)
-browser = subprocess.Popen([shutil.which("chromium") or "/usr/bin/chromium", *flags,
-                            "--app=file://" + PAGE],
-                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+browser = start(profile)
 try:
-    window = subprocess.run([XDOTOOL, "search", "--sync", "--onlyvisible", "--name",
-                             TABLE["title"]], check=True, timeout=60,
-                            capture_output=True, text=True).stdout.split()[0]
-    subprocess.run([XDOTOOL, "windowfocus", "--sync", window], check=True, timeout=30)
-    check(wait_for(lambda: focus_events() and focus_events()[-1][1] == "Резултат"),
+    window = xdotool("search", "--sync", "--onlyvisible", "--name", TABLE["title"])[0]
+    xdotool("windowfocus", "--sync", window)
+    check(wait_for(result_area_focused, 60),
           "once loaded the result area has the focus: %s" % focus_events()[-1:])
-    guide = TABLE["guide"]
-    check(focus_events() and focus_events()[-1][5] == guide,
-          "and the reader is given the instructions there, once: %r"
+    check(focus_events() and focus_events()[-1][5] == GUIDE,
+          "and the reader is given the instructions there: %r"
           % (focus_events()[-1][5] if focus_events() else None,))
+    reactivate(window)
+    focus = focus_events()
+    check(focus and focus[-1][5] == GUIDE and focus[-1][6].description == GUIDE,
+          "and the instructions with it, the student having done nothing yet: %r"
+          % (focus[-1][6].description if focus else None,))
 
     # Tab to the first box, tick it; Tab to the third, tick it: the lock.
     events.clear()

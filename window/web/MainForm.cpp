@@ -45,10 +45,6 @@ MainForm::MainForm()
                           val::module_property("touchStart"));
     m_document.call<void>("addEventListener", std::string("touchend"),
                           val::module_property("touchEnd"));
-    val once = val::object();
-    once.set("once", true);
-    Text1[0].call<void>("addEventListener", std::string("blur"),
-                        val::module_property("resultAreaLeft"), once);
     m_core.load(compiledIn::essay());
     // From here the controls take input.
     Text1[0]["parentElement"]["classList"].call<void>("remove", std::string("loading"));
@@ -56,6 +52,7 @@ MainForm::MainForm()
 
 void MainForm::keyDown(val event)
 {
+    studentActed();
     // A browser lets Tab leave the page at either end; in a window the focus
     // goes round. The ends are the first and last stops not greyed now.
     if (event["key"].as<std::string>() != "Tab")
@@ -85,6 +82,7 @@ void MainForm::mouseDown(val event)
     // own activation (the style sheet keeps the captions unselectable, so no
     // engine takes it for the end of a text selection). A press on the other
     // controls that take the focus goes on as usual.
+    studentActed();
     const val target = event["target"];
     const val box = target.call<val>("closest", std::string("label"));
     if (!box.isNull()) {
@@ -98,13 +96,17 @@ void MainForm::mouseDown(val event)
         event.call<void>("preventDefault");
 }
 
-void MainForm::resultAreaLeft()
+void MainForm::studentActed()
 {
+    if (m_guideRead)
+        return;
+    m_guideRead = true;
     Text1[0].call<void>("removeAttribute", std::string("aria-describedby"));
 }
 
 void MainForm::touchStart(val event)
 {
+    studentActed();
     const val touch = event["changedTouches"][0];
     m_touchX = touch["clientX"].as<double>();
     m_touchY = touch["clientY"].as<double>();

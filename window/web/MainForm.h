@@ -27,9 +27,13 @@ public:
     void keyDown(emscripten::val event);
     // A press of the mouse or a finger anywhere in the window.
     void mouseDown(emscripten::val event);
-    // The focus left the result area for the first time: the instructions
-    // it carried at opening have been read.
-    void resultAreaLeft();
+    // The student did something in the window (a key, a press, a pick, a
+    // screen reader's action on a control): the instructions the result area
+    // carried at opening have been read, and the lock and Чисти, which give
+    // it the focus again, do not repeat them. A blur the student did not
+    // cause (the desktop activating the browser's window, a switch of tabs)
+    // leaves them.
+    void studentActed();
     // A finger put down and lifted: a tap goes where the finger was.
     void touchStart(emscripten::val event);
     void touchEnd(emscripten::val event);
@@ -52,6 +56,7 @@ private:
     // The controls that can take the focus, in tab order.
     std::vector<emscripten::val> m_tabStops;
     std::u16string m_shown;
+    bool m_guideRead = false;
     // Where the last finger went down, in CSS pixels.
     double m_touchX = 0, m_touchY = 0;
 

@@ -13,11 +13,13 @@ std::unique_ptr<MainForm> form;
 // Event listeners: the browser passes its event, which says nothing more.
 void raceBoxToggled(int i, emscripten::val)
 {
+    form->studentActed();
     form->core().raceBoxToggled(static_cast<RaceIndex>(i));
 }
 
 void clearPressed(emscripten::val)
 {
+    form->studentActed();
     form->core().clearPressed();
 }
 
@@ -29,11 +31,6 @@ void keyDown(emscripten::val event)
 void mouseDown(emscripten::val event)
 {
     form->mouseDown(event);
-}
-
-void resultAreaLeft(emscripten::val)
-{
-    form->resultAreaLeft();
 }
 
 void touchStart(emscripten::val event)
@@ -54,7 +51,6 @@ EMSCRIPTEN_BINDINGS(naslednik)
     emscripten::function("clearPressed", &clearPressed);
     emscripten::function("keyDown", &keyDown);
     emscripten::function("mouseDown", &mouseDown);
-    emscripten::function("resultAreaLeft", &resultAreaLeft);
     emscripten::function("touchStart", &touchStart);
     emscripten::function("touchEnd", &touchEnd);
 }

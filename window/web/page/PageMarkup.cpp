@@ -194,8 +194,8 @@ int main(int argc, char *argv[])
                  << "\""
                  // The page opens on the result area: a screen reader says
                  // what to do once, there, as a window's description is read
-                 // after its title (the code takes it off when the focus
-                 // first leaves, so the lock and Чисти do not repeat it).
+                 // after its title (the code takes it off once the student
+                 // has done something, so the lock and Чисти do not repeat it).
                  << (i == 0 ? " aria-describedby=\"Guide\"" : "")
                  << (i == 1 && !design::SayingShown ? " hidden" : "") << ">"
                  << escaped(i == 0 ? essay : saying) << "</textarea>\n";
