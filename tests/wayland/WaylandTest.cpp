@@ -125,8 +125,16 @@ private slots:
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         const QString socket =
             QStringLiteral("naslednik-test-%1").arg(QCoreApplication::applicationPid());
+        // A Unix socket's path has at most 107 bytes, and a checkout in a
+        // long folder makes the runtime folder's path longer than that. The
+        // compositor and the program reach the folder through this test's
+        // working folder instead, by the short /proc/PID/cwd.
+        QVERIFY(QDir::setCurrent(QFileInfo(runtime.path()).path()));
+        const QString shortRuntime = QStringLiteral("/proc/%1/cwd/%2")
+                                         .arg(QCoreApplication::applicationPid())
+                                         .arg(QFileInfo(runtime.path()).fileName());
         waylandEnv = QProcessEnvironment::systemEnvironment();
-        waylandEnv.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        waylandEnv.insert(QStringLiteral("XDG_RUNTIME_DIR"), shortRuntime);
         waylandEnv.insert(QStringLiteral("WAYLAND_DISPLAY"), socket);
         waylandEnv.remove(QStringLiteral("DISPLAY"));
         weston.setProcessEnvironment(waylandEnv);

@@ -12,13 +12,14 @@ import functools
 import http.server
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
 import tempfile
 import threading
 
-from engines import chromium_flags
+from engines import chromium_env, chromium_flags
 
 BENCH = sys.argv[1] == "--bench"
 PAGE = sys.argv[2] if BENCH else sys.argv[1]
@@ -37,19 +38,67 @@ class Quiet(http.server.SimpleHTTPRequestHandler):
         pass
 
 
+class Chromium:
+    """Chromium started as every page test starts it (the suite's flags and
+    environment, the sandbox that works here, a short socket path), headless,
+    with its DevTools on a port it picks; Lighthouse connects to that port.
+    Lighthouse's own launcher would add flags of its own (it always turns
+    the setuid sandbox off, so Chromium has none where user namespaces are
+    off) and keep its socket under TMPDIR, too long a path in a deep checkout."""
+
+    def __init__(self, profile):
+        flags = chromium_flags("--headless=new", "--remote-debugging-port=0",
+                               "--user-data-dir=" + profile)
+        self.process = subprocess.Popen([shutil.which("chromium") or "/usr/bin/chromium",
+                                         *flags, "about:blank"], stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.PIPE, text=True, env=chromium_env())
+        self.lines = []
+        self.port = None
+        listening = threading.Event()
+
+        def read():
+            for line in self.process.stderr:
+                self.lines.append(line.rstrip("\n"))
+                found = re.search(r"DevTools listening on ws://127\.0\.0\.1:(\d+)/", line)
+                if found:
+                    self.port = int(found.group(1))
+                    listening.set()
+            listening.set()
+
+        threading.Thread(target=read, daemon=True).start()
+        if not listening.wait(60) or self.port is None:
+            self.quit()
+            sys.exit("Chromium did not open its DevTools port; Chromium itself says:\n" +
+                     "\n".join(self.lines[-10:]))
+
+    def quit(self):
+        self.process.terminate()
+        try:
+            self.process.wait(20)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+
+
 def audit(url, preset, scratch):
-    flags = chromium_flags("--headless=new")
-    command = [shutil.which("node") or "/usr/bin/node", LIGHTHOUSE, url, "--quiet",
-               "--output=json", "--output-path=stdout", "--chrome-flags=" + " ".join(flags)]
-    if preset == "desktop":
-        command.append("--preset=desktop")
-    # Lighthouse and the Chromium it starts keep their files in the scratch folder.
-    env = dict(os.environ, CHROME_PATH=shutil.which("chromium") or "/usr/bin/chromium",
-               HOME=scratch, TMPDIR=scratch)
-    run = subprocess.run(command, capture_output=True, text=True, env=env, timeout=240)
+    chromium = Chromium(os.path.join(scratch, "profile-" + preset))
+    try:
+        # robots.txt is the school's site's, not the page's, and Lighthouse
+        # fetches it from inside the page, which the page's policy refuses
+        # ("unable to download a robots.txt file"): that audit is left out.
+        command = [shutil.which("node") or "/usr/bin/node", LIGHTHOUSE, url, "--quiet",
+                   "--output=json", "--output-path=stdout", "--port=%d" % chromium.port,
+                   "--skip-audits=robots-txt"]
+        if preset == "desktop":
+            command.append("--preset=desktop")
+        # Lighthouse keeps its files in the scratch folder.
+        env = dict(os.environ, HOME=scratch, TMPDIR=scratch)
+        run = subprocess.run(command, capture_output=True, text=True, env=env, timeout=240)
+    finally:
+        chromium.quit()
     if run.returncode != 0:
-        sys.exit("Lighthouse (%s) failed with status %d:\n%s" % (preset, run.returncode,
-                                                                run.stderr[-2000:]))
+        sys.exit("Lighthouse (%s) failed with status %d:\n%s\nChromium's last lines:\n%s" % (
+            preset, run.returncode, run.stderr[-2000:], "\n".join(chromium.lines[-10:])))
     report = json.loads(run.stdout)
     if report.get("runtimeError"):
         sys.exit("Lighthouse (%s): %s" % (preset, report["runtimeError"]))

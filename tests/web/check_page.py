@@ -11,9 +11,14 @@ ENGINE is chromium, firefox or webkit; GROUP is one of scenarios, touch,
 viewports, captions, accessibility, offline (all when left out). Every
 failure is named; the exit status is 1 when any check failed."""
 
+import http.server
 import json
 import os
+import re
+import shutil
 import sys
+import tempfile
+import threading
 import time
 
 from engines import EngineError, launch
@@ -60,16 +65,24 @@ def browser(width=922, height=690, scale=1):
     return launch(ENGINE, width, height, scale)
 
 
-def open_page(page):
-    page.open(URL)
+def open_page(page, url=URL):
+    page.open(url)
     wait_for(lambda: page.script(
         "return !document.getElementById('MainForm').classList.contains('loading')"),
         "the page's code to bind to its controls")
     # Each control that takes the focus, and whether the boxes were available
-    # at that moment (the listener is the test's, not the page's).
+    # at that moment; and whatever the page's policy refused from here on (the
+    # listeners are the test's, not the page's).
     page.script("""window.focusLog = [];
         document.addEventListener('focusin', e => focusLog.push(
-            [e.target.id, !document.getElementById('Check1_0').disabled]), true);""")
+            [e.target.id, !document.getElementById('Check1_0').disabled]), true);
+        window.refused = [];
+        document.addEventListener('securitypolicyviolation',
+            e => refused.push(e.violatedDirective + ' ' + e.blockedURI), true);""")
+
+
+def refused(page):
+    return page.script("return window.refused")
 
 
 STATE = """
@@ -192,6 +205,8 @@ def scenarios(page):
                 page.reactivate()
             elif not verify(page, step["expect"], where):
                 break
+        check(refused(page) == [], "%s: the page's policy refused nothing: %s"
+              % (scenario["name"], refused(page)[:3]))
     if not page.touch:
         return
     # A tap anywhere on a green box ticks it; a tap on a locked box does nothing.
@@ -566,6 +581,70 @@ def offline(page):
     check(page.script("return document.documentElement.lang") == "bg", "lang=bg")
     icon = page.script("return document.querySelector('link[rel=icon]').href")
     check(icon.startswith("data:image/png;base64,"), "the icon is inside the page")
+    policy(page)
+
+
+POLICY = "meta[http-equiv=Content-Security-Policy]"
+
+
+def policy(page):
+    """The page declares that it loads nothing from outside, and the engine
+    holds it to that: a copy of the page with an image from the loopback
+    added fetches nothing, while the same copy without the policy does (so
+    the probe would be seen)."""
+    declared = page.script("const m = document.querySelector(%s); return m ? m.content : ''"
+                           % json.dumps(POLICY))
+    check(declared.startswith("default-src 'none'; script-src 'sha256-") and
+          "'unsafe-inline'" not in declared and "'unsafe-eval'" not in declared,
+          "the page's Content-Security-Policy allows nothing from outside: %r" % declared)
+    if page.cdp:
+        # The loopback reachable again, for the probe.
+        page.cdp("Network.emulateNetworkConditions", {
+            "offline": False, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
+    requests = []
+
+    class Probe(http.server.BaseHTTPRequestHandler):
+        def do_GET(self):
+            requests.append(self.path)
+            self.send_response(404)
+            self.end_headers()
+
+        def log_message(self, *_):
+            pass
+
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Probe)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    folder = tempfile.mkdtemp(prefix="naslednik-policy-")
+    try:
+        with open(PAGE, encoding="utf-8", newline="") as f:
+            markup = f.read()
+        image = '<img id="Probe" alt="" src="http://127.0.0.1:%d/probe.png">' % server.server_port
+        markup = markup.replace("<body>\n", "<body>\n" + image + "\n", 1)
+        for kept in (True, False):
+            copy = markup if kept else re.sub(r'<meta http-equiv="Content-Security-Policy"[^>]*>',
+                                              "", markup, count=1)
+            path = os.path.join(folder, "page-%s.html" % ("policy" if kept else "bare"))
+            with open(path, "w", encoding="utf-8", newline="") as f:
+                f.write(copy)
+            del requests[:]
+            open_page(page, "file://" + path)
+            wait_for(lambda: page.script("return document.getElementById('Probe').complete"),
+                     "the probe image to load or fail")
+            time.sleep(0.3)
+            if kept:
+                check(requests == [], "with the policy the added image is not fetched: %s"
+                      % requests)
+                click(page, "Check1_0")
+                click(page, "Check1_3")
+                check(state(page)["shown"].endswith("Детето е метис!\n"),
+                      "and the page answers all the same")
+            else:
+                check(requests == ["/probe.png"],
+                      "without it the same image is fetched (the probe works): %s" % requests)
+    finally:
+        server.shutdown()
+        server.server_close()
+        shutil.rmtree(folder, ignore_errors=True)
 
 
 def main():

@@ -20,7 +20,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
-from engines import chromium_flags  # noqa: E402
+from engines import chromium_env, chromium_flags  # noqa: E402
 from screen_reader import (TABLE, XDOTOOL, check, clear_by_keyboard, events, failures,  # noqa: E402
                            focus_events, keys,
                            listen, pump, screen_reader_on, wait_for)
@@ -50,7 +50,7 @@ def start(profile):
         flags = chromium_flags("--force-renderer-accessibility", "--window-size=922,690",
                                "--window-position=0,0", "--user-data-dir=" + profile)
         command = [shutil.which("chromium") or "/usr/bin/chromium", *flags, "--app=" + URL]
-        env = os.environ
+        env = chromium_env()
     else:
         with open(os.path.join(profile, "user.js"), "w", encoding="utf-8") as prefs:
             for name, value in FIREFOX_PREFS.items():

@@ -51,6 +51,18 @@ def chromium_flags(*extra):
     return flags
 
 
+def chromium_env():
+    """The environment every Chromium of the tests is started in. Chromium
+    puts the socket that keeps it a single instance in a new folder of
+    TMPDIR, and a Unix socket's path has at most 107 bytes: in a checkout of
+    a longer path Chromium ends at start ("Socket path too long"). TMPDIR as
+    a path relative to the current folder keeps the socket's path short and
+    the folder inside the build tree."""
+    tmp = os.environ.get("TMPDIR") or tempfile.gettempdir()
+    relative = os.path.relpath(tmp)
+    return dict(os.environ, TMPDIR=relative if len(relative) < len(tmp) else tmp)
+
+
 class Page:
     """What every engine does; the subclasses say how."""
     engine = ""
@@ -207,7 +219,8 @@ class ChromiumPage(SeleniumPage):
         options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
         try:
             driver = webdriver.Chrome(service=ChromeService(
-                shutil.which("chromedriver") or "/usr/bin/chromedriver"), options=options)
+                shutil.which("chromedriver") or "/usr/bin/chromedriver", env=chromium_env()),
+                options=options)
         except WebDriverException as error:
             raise EngineError("Chromium did not start (%s); Chromium itself says:\n%s" % (
                 error.msg.splitlines()[0] if error.msg else error, chromium_says(options)))
@@ -229,7 +242,8 @@ def chromium_says(options):
     WebDriver reports only that no session was made (a missing sandbox, say)."""
     try:
         run = subprocess.run([options.binary_location, *options.arguments, "--dump-dom",
-                              "about:blank"], capture_output=True, text=True, timeout=60)
+                              "about:blank"], capture_output=True, text=True, timeout=60,
+                             env=chromium_env())
         lines = [line for line in run.stderr.splitlines() if line.strip()]
         return "\n".join(lines[-8:]) or "nothing (status %d)" % run.returncode
     except (OSError, subprocess.TimeoutExpired) as error:

@@ -84,10 +84,22 @@ std::string designLength(int n)
            " * var(--y)))";
 }
 
-std::string place(const design::Rect &r)
+// The element that stands for control c and takes its rectangle: a box's
+// whole green label, the control itself otherwise.
+std::string placedId(design::Control c)
 {
-    return "left:" + designLength(r.x) + ";top:" + designLength(r.y) +
-           ";width:" + designLength(r.width) + ";height:" + designLength(r.height);
+    const std::string name = design::controlName(c);
+    return design::elementOf(c).kind == design::Kind::Check1 ? name + "_box" : name;
+}
+
+// The control's rectangle, as a rule of the style sheet: the page allows no
+// style attributes.
+std::string place(design::Control c)
+{
+    const design::Rect r = design::controlRect(c);
+    return "#" + placedId(c) + " {\n  left: " + designLength(r.x) + ";\n  top: " +
+           designLength(r.y) + ";\n  width: " + designLength(r.width) + ";\n  height: " +
+           designLength(r.height) + ";\n}\n";
 }
 
 // The tick of a check box, black, or grey when the box is locked.
@@ -170,10 +182,16 @@ int main(int argc, char *argv[])
     units << "  --font-family: " << font << ";\n"
           << "  --tick: " << tick({0, 0, 0}) << ";\n"
           << "  --locked-tick: " << tick(design::LockedCaptionColour) << ";\n}\n\n";
+    for (design::Control c : design::TabOrder)
+        units << place(c);
+    units << "\n";
 
     const std::u16string title = windowTitle();
     std::ostringstream page;
     page << "<!DOCTYPE html>\n<html lang=\"bg\">\n<head>\n<meta charset=\"utf-8\">\n"
+         // What the page may load: nothing from outside it. The build puts
+         // in the hashes of its one script and its one style sheet.
+         << "<meta http-equiv=\"Content-Security-Policy\" content=\"@CONTENT_SECURITY_POLICY@\">\n"
          << "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
          << "<meta name=\"description\" content=\"" << escaped(utf8(design::PageDescription))
          << "\">\n"
@@ -185,12 +203,10 @@ int main(int argc, char *argv[])
          << "\" aria-describedby=\"Guide\">\n";
     for (design::Control c : design::TabOrder) {
         const std::string name = design::controlName(c);
-        const std::string at = place(design::controlRect(c));
         const auto [kind, i] = design::elementOf(c);
         switch (kind) {
         case design::Kind::Text1:
-            page << "<textarea id=\"" << name << "\" class=\"c\" style=\"" << at
-                 << "\" readonly aria-label=\"" << escaped(utf8(design::TextNames[i]))
+            page << "<textarea id=\"" << name << "\" class=\"c\" readonly aria-label=\"" << escaped(utf8(design::TextNames[i]))
                  << "\""
                  // The page opens on the result area: a screen reader says
                  // what to do once, there, as a window's description is read
@@ -201,17 +217,16 @@ int main(int argc, char *argv[])
                  << escaped(i == 0 ? essay : saying) << "</textarea>\n";
             break;
         case design::Kind::Label1:
-            page << "<div id=\"" << name << "\" class=\"c\" style=\"" << at << "\">"
+            page << "<div id=\"" << name << "\" class=\"c\">"
                  << escaped(utf8(design::LabelCaption)) << "</div>\n";
             break;
         case design::Kind::Command1:
-            page << "<button id=\"" << name << "\" class=\"c\" type=\"button\" style=\"" << at
-                 << "\">" << escaped(utf8(design::ClearCaption)) << "</button>\n";
+            page << "<button id=\"" << name << "\" class=\"c\" type=\"button\">" << escaped(utf8(design::ClearCaption)) << "</button>\n";
             break;
         case design::Kind::Check1:
             // The whole green rectangle is the box's label: a tap anywhere on
             // it ticks the box.
-            page << "<label class=\"c box\" style=\"" << at << "\"><input type=\"checkbox\" id=\""
+            page << "<label id=\"" << placedId(c) << "\" class=\"c box\"><input type=\"checkbox\" id=\""
                  << name << "\"" << (c == design::GuideCarrier ? " aria-describedby=\"Guide\"" : "")
                  << "><span>" << escaped(utf8(design::RaceCaptions[i])) << "</span></label>\n";
             break;
