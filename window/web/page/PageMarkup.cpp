@@ -97,9 +97,9 @@ std::string placedId(design::Control c)
 std::string place(design::Control c)
 {
     const design::Rect r = design::controlRect(c);
-    return "#" + placedId(c) + " {\n  left: " + designLength(r.x) + ";\n  top: " +
-           designLength(r.y) + ";\n  width: " + designLength(r.width) + ";\n  height: " +
-           designLength(r.height) + ";\n}\n";
+    return "#" + placedId(c) + " {\n  left: " + designLength(r.x) +
+           ";\n  top: " + designLength(r.y) + ";\n  width: " + designLength(r.width) +
+           ";\n  height: " + designLength(r.height) + ";\n}\n";
 }
 
 // The tick of a check box, black, or grey when the box is locked.
@@ -206,7 +206,8 @@ int main(int argc, char *argv[])
         const auto [kind, i] = design::elementOf(c);
         switch (kind) {
         case design::Kind::Text1:
-            page << "<textarea id=\"" << name << "\" class=\"c\" readonly aria-label=\"" << escaped(utf8(design::TextNames[i]))
+            page << "<textarea id=\"" << name << "\" class=\"c\" readonly aria-label=\""
+                 << escaped(utf8(design::TextNames[i]))
                  << "\""
                  // The page opens on the result area: a screen reader says
                  // what to do once, there, as a window's description is read
@@ -217,18 +218,20 @@ int main(int argc, char *argv[])
                  << escaped(i == 0 ? essay : saying) << "</textarea>\n";
             break;
         case design::Kind::Label1:
-            page << "<div id=\"" << name << "\" class=\"c\">"
-                 << escaped(utf8(design::LabelCaption)) << "</div>\n";
+            page << "<div id=\"" << name << "\" class=\"c\">" << escaped(utf8(design::LabelCaption))
+                 << "</div>\n";
             break;
         case design::Kind::Command1:
-            page << "<button id=\"" << name << "\" class=\"c\" type=\"button\">" << escaped(utf8(design::ClearCaption)) << "</button>\n";
+            page << "<button id=\"" << name << "\" class=\"c\" type=\"button\">"
+                 << escaped(utf8(design::ClearCaption)) << "</button>\n";
             break;
         case design::Kind::Check1:
             // The whole green rectangle is the box's label: a tap anywhere on
             // it ticks the box.
-            page << "<label id=\"" << placedId(c) << "\" class=\"c box\"><input type=\"checkbox\" id=\""
-                 << name << "\"" << (c == design::GuideCarrier ? " aria-describedby=\"Guide\"" : "")
-                 << "><span>" << escaped(utf8(design::RaceCaptions[i])) << "</span></label>\n";
+            page << "<label id=\"" << placedId(c)
+                 << "\" class=\"c box\"><input type=\"checkbox\" id=\"" << name << "\""
+                 << (c == design::GuideCarrier ? " aria-describedby=\"Guide\"" : "") << "><span>"
+                 << escaped(utf8(design::RaceCaptions[i])) << "</span></label>\n";
             break;
         }
     }
