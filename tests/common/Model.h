@@ -29,6 +29,10 @@ public:
 
     bool boxesEnabled() const { return state != State::Locked; }
     int count() const { return state == State::Ready ? 0 : state == State::OnePick ? 1 : 2; }
+    // The caret is where the lock or Чисти put it, at the start of the
+    // result's last line (the verdict, the prompt) with nothing selected, and
+    // nothing has moved it since: only a press in the result area does.
+    bool answered() const { return m_answered; }
 
     void clickBox(int i)
     {
@@ -37,7 +41,24 @@ public:
         focus = Box0 + i;
         toggle(i);
     }
+    // Pressed on box i and released off it: a box that takes input takes the
+    // focus and stays as it was.
+    void dragOffBox(int i)
+    {
+        if (boxesEnabled())
+            focus = Box0 + i;
+    }
     void clickClear() { clear(); }
+    // A click, a double click or a drag in the result area: the focus goes
+    // there, the text stays.
+    void pressResult()
+    {
+        m_answered = false;
+        focus = Result;
+    }
+    // A click on the title label or the window's background, another window
+    // activated and this one again, the window resized: nothing changes.
+    void elsewhere() {}
     void space()
     {
         if (focus == Button)
@@ -51,14 +72,17 @@ public:
             clear(); // a box and the result area ignore Enter
     }
     void escape() {} // closes nothing and changes nothing
-    void tab()
-    {
-        do
-            focus = (focus + 1) % 6;
-        while (!boxesEnabled() && focus >= Box0 && focus < Button);
-    }
+    void tab() { step(1); }
+    void backTab() { step(5); }
 
 private:
+    // Round the focus chain by `by` places, over the greyed boxes.
+    void step(int by)
+    {
+        do
+            focus = (focus + by) % 6;
+        while (!boxesEnabled() && focus >= Box0 && focus < Button);
+    }
     void toggle(int i)
     {
         checked[static_cast<std::size_t>(i)] = !checked[static_cast<std::size_t>(i)];
@@ -71,6 +95,7 @@ private:
         result = m_transcripts[static_cast<std::size_t>(first)][static_cast<std::size_t>(i)];
         // The lock takes the focus to the answer, wherever it was.
         focus = Result;
+        m_answered = true;
     }
     void clear()
     {
@@ -80,7 +105,9 @@ private:
         state = State::Ready;
         checked = {};
         result = u"Направете своя избор!";
+        m_answered = true;
     }
 
     Transcripts m_transcripts;
+    bool m_answered = false;
 };

@@ -8,12 +8,14 @@ accessibility tree), and the page opened from file:// with nothing fetched.
     check_page.py ENGINE PAGE.html SCENARIOS.json ESSAY.txt [GROUP...]
 
 ENGINE is chromium, firefox or webkit; GROUP is one of scenarios, touch,
-viewports, captions, accessibility, offline (all when left out). Every
+viewports, captions, accessibility, offline (all when left out), or
+random[:SEED[:ACTIONS]] (random_use.py; a soak: random:SEED:20000). Every
 failure is named; the exit status is 1 when any check failed."""
 
 import http.server
 import json
 import os
+import random
 import re
 import shutil
 import sys
@@ -21,6 +23,7 @@ import tempfile
 import threading
 import time
 
+import random_use
 from engines import EngineError, launch
 
 ENGINE, PAGE, SCENARIOS, ESSAY = sys.argv[1:5]
@@ -60,9 +63,10 @@ def wait_for(condition, what, seconds=10):
     raise AssertionError("timed out after %d s waiting for %s" % (seconds, what))
 
 
-def browser(width=922, height=690, scale=1):
-    """A fresh browser of the engine under test, with its own profile."""
-    return launch(ENGINE, width, height, scale)
+def browser(width=922, height=690, scale=1, touch=False):
+    """A fresh browser of the engine under test, with its own profile; with
+    touch, touch input where the engine can be given it."""
+    return launch(ENGINE, width, height, scale, touch)
 
 
 def open_page(page, url=URL):
@@ -647,10 +651,26 @@ def policy(page):
         shutil.rmtree(folder, ignore_errors=True)
 
 
+def random_group(group):
+    """random[:SEED[:ACTIONS]]: by default a new seed and 2000 actions."""
+    _, seed, actions = (group.split(":") + [None, None])[:3]
+    seed = int(seed) if seed else random.SystemRandom().randrange(2 ** 31)
+    page = browser(touch=True)
+    try:
+        random_use.run(page, sys.modules[__name__], seed, int(actions) if actions else 2000)
+    except Exception as error:  # a step that could not be done is a failure too
+        check(False, "random use, seed %d: %s: %s" % (seed, type(error).__name__, error))
+    finally:
+        page.quit()
+
+
 def main():
     print("engine: " + ENGINE, flush=True)
     for group in GROUPS:
         print("== " + group, flush=True)
+        if group.split(":")[0] == "random":
+            random_group(group)
+            continue
         if group in ("viewports", "touch"):
             {"viewports": viewports, "touch": touch}[group](None)
             continue

@@ -140,6 +140,10 @@ class Page:
         raise NotImplementedError
 
 
+# How long each move of the pointer takes (Selenium's own is 250 ms): a
+# person's hand is quicker between two points of a small window.
+MOVE_MS = 20
+
 SELENIUM_KEYS = {"Tab": [Keys.TAB], "Space": [Keys.SPACE], "Enter": [Keys.ENTER],
                  "Escape": [Keys.ESCAPE]}
 
@@ -157,7 +161,7 @@ class SeleniumPage(Page):
         return self.driver.execute_script(body)
 
     def drag(self, points):
-        actions = ActionBuilder(self.driver)
+        actions = ActionBuilder(self.driver, duration=MOVE_MS)
         (x, y), rest = points[0], points[1:]
         actions.pointer_action.move_to_location(round(x), round(y)).pointer_down()
         for x, y in rest:
@@ -166,7 +170,7 @@ class SeleniumPage(Page):
         actions.perform()
 
     def clicks(self, x, y, count):
-        actions = ActionBuilder(self.driver)
+        actions = ActionBuilder(self.driver, duration=MOVE_MS)
         actions.pointer_action.move_to_location(round(x), round(y))
         for _ in range(count):
             actions.pointer_action.pointer_down().pointer_up()
@@ -174,7 +178,7 @@ class SeleniumPage(Page):
 
     def tap(self, x, y):
         finger = PointerInput(interaction.POINTER_TOUCH, "finger")
-        actions = ActionBuilder(self.driver, mouse=finger)
+        actions = ActionBuilder(self.driver, mouse=finger, duration=MOVE_MS)
         actions.pointer_action.move_to_location(round(x), round(y)).pointer_down().pointer_up()
         actions.perform()
 
@@ -305,14 +309,17 @@ class WebKitPage(SeleniumPage):
 class FirefoxPage(Page):
     engine = "firefox"
 
-    def __init__(self, width, height, scale):
+    def __init__(self, width, height, scale, touch=False):
         node = shutil.which("node") or "/usr/bin/node"
+        # Gecko fires touch events for touch input only with its preference on.
+        self.touch = touch
         self.process = subprocess.Popen([node, os.path.join(HERE, "firefox_bridge.mjs")],
                                         stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                         text=True, encoding="utf-8")
         self.profile = tempfile.mkdtemp(prefix="naslednik-firefox-")
         try:
-            self.call("launch", width=width, height=height, scale=scale, profile=self.profile)
+            self.call("launch", width=width, height=height, scale=scale, profile=self.profile,
+                      touch=touch)
         except EngineError as error:
             self.quit()
             raise EngineError("Firefox did not start: %s" % error)
@@ -385,8 +392,11 @@ class FirefoxPage(Page):
         shutil.rmtree(self.profile, ignore_errors=True)
 
 
-def launch(engine, width=922, height=690, scale=1):
+def launch(engine, width=922, height=690, scale=1, touch=False):
+    """touch: Firefox's touch events switched on (Chromium always has them,
+    WebKitGTK on a desktop none)."""
     if engine not in ENGINES:
         raise EngineError("no engine %r: one of %s" % (engine, ", ".join(ENGINES)))
-    return {"chromium": ChromiumPage, "firefox": FirefoxPage, "webkit": WebKitPage}[engine](
-        width, height, scale)
+    if engine == "firefox":
+        return FirefoxPage(width, height, scale, touch)
+    return {"chromium": ChromiumPage, "webkit": WebKitPage}[engine](width, height, scale)

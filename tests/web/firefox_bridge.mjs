@@ -2,7 +2,7 @@
 // (Debian has no geckodriver), for engines.py: one JSON request a line on
 // stdin, one JSON answer a line on stdout.
 //
-//   {"op": "launch", "width": W, "height": H, "scale": S, "profile": DIR}
+//   {"op": "launch", "width": W, "height": H, "scale": S, "profile": DIR, "touch": T}
 //   {"op": "viewport", "width": W, "height": H}  (the scale kept)
 //   {"op": "goto", "url": U}          {"op": "script", "body": JS}
 //   {"op": "mouse", "action": "move"|"down"|"up", "x": X, "y": Y}
@@ -26,7 +26,7 @@ let page;
 let messages = [];
 
 const ops = {
-    async launch({width, height, scale, profile}) {
+    async launch({width, height, scale, profile, touch}) {
         browser = await puppeteer.launch({
             browser: 'firefox',
             executablePath: process.env.FIREFOX || '/usr/bin/firefox-esr',
@@ -42,6 +42,8 @@ const ops = {
                 'app.update.enabled': false,
                 'network.connectivity-service.enabled': false,
                 'network.captive-portal-service.enabled': false,
+                // Touch input as touch events, as on a tablet (1: always).
+                ...(touch ? {'dom.w3c_touch_events.enabled': 1} : {}),
             },
         });
         // A tab of our own: the one Firefox opens at start has no focus, and

@@ -45,6 +45,8 @@ MainForm::MainForm()
                           val::module_property("touchStart"));
     m_document.call<void>("addEventListener", std::string("touchend"),
                           val::module_property("touchEnd"));
+    Text1[0].call<void>("addEventListener", std::string("blur"),
+                        val::module_property("resultAreaLeft"));
     m_core.load(compiledIn::essay());
     // From here the controls take input.
     Text1[0]["parentElement"]["classList"].call<void>("remove", std::string("loading"));
@@ -54,8 +56,12 @@ void MainForm::keyDown(val event)
 {
     studentActed();
     // A browser lets Tab leave the page at either end; in a window the focus
-    // goes round. The ends are the first and last stops not greyed now.
-    if (event["key"].as<std::string>() != "Tab")
+    // goes round. The ends are the first and last stops not greyed now. And
+    // the result area, reached by Tab, keeps the caret it had: WebKit would
+    // put it at the start.
+    // WebKitGTK names Shift+Tab's key "Unidentified" (GTK's ISO_Left_Tab);
+    // its code is Tab's.
+    if (event["key"].as<std::string>() != "Tab" && event["code"].as<std::string>() != "Tab")
         return;
     std::vector<val> stops;
     for (const val &e : m_tabStops)
@@ -65,11 +71,20 @@ void MainForm::keyDown(val event)
         return;
     const val active = m_document["activeElement"];
     const bool back = event["shiftKey"].as<bool>();
-    const val &edge = back ? stops.front() : stops.back();
-    if (active.strictlyEquals(edge) || !active["id"].as<bool>()) {
-        event.call<void>("preventDefault");
-        (back ? stops.back() : stops.front()).call<void>("focus");
-    }
+    std::size_t at = stops.size();
+    for (std::size_t i = 0; i < stops.size(); ++i)
+        if (active.strictlyEquals(stops[i]))
+            at = i;
+    const std::size_t n = stops.size();
+    const val &next =
+        at == n ? (back ? stops.back() : stops.front()) : stops[(at + (back ? n - 1 : 1)) % n];
+    const bool wraps = at == n || at == (back ? 0 : n - 1);
+    if (!wraps && !next.strictlyEquals(Text1[0]))
+        return;
+    event.call<void>("preventDefault");
+    next.call<void>("focus");
+    if (next.strictlyEquals(Text1[0]))
+        Text1[0].call<void>("setSelectionRange", m_leftStart, m_leftEnd);
 }
 
 void MainForm::mouseDown(val event)
@@ -102,6 +117,12 @@ void MainForm::studentActed()
         return;
     m_guideRead = true;
     Text1[0].call<void>("removeAttribute", std::string("aria-describedby"));
+}
+
+void MainForm::resultAreaLeft()
+{
+    m_leftStart = Text1[0]["selectionStart"].as<unsigned>();
+    m_leftEnd = Text1[0]["selectionEnd"].as<unsigned>();
 }
 
 void MainForm::touchStart(val event)

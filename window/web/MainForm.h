@@ -34,6 +34,11 @@ public:
     // cause (the desktop activating the browser's window, a switch of tabs)
     // leaves them.
     void studentActed();
+    // The result area lost the focus: Tab gives it back its caret and
+    // selection, as a window's text box keeps them (WebKit would put the
+    // caret at the start, and a screen reader would read the heading in
+    // place of the verdict).
+    void resultAreaLeft();
     // A finger put down and lifted: a tap goes where the finger was.
     void touchStart(emscripten::val event);
     void touchEnd(emscripten::val event);
@@ -57,6 +62,8 @@ private:
     std::vector<emscripten::val> m_tabStops;
     std::u16string m_shown;
     bool m_guideRead = false;
+    // The result area's selection when it last lost the focus.
+    unsigned m_leftStart = 0, m_leftEnd = 0;
     // Where the last finger went down, in CSS pixels.
     double m_touchX = 0, m_touchY = 0;
 

@@ -52,6 +52,17 @@ std::u16string windowText(HWND hwnd)
     return {text.begin(), text.end()};
 }
 
+// A text box of the window keeps its caret when Tab brings the focus back:
+// the dialog manager would select the whole text of an edit control that asks
+// for it (DLGC_HASSETSEL), and a screen reader would then say how many
+// characters are selected in place of the line at the caret.
+LRESULT CALLBACK keepCaret(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                           DWORD_PTR)
+{
+    const LRESULT result = DefSubclassProc(hwnd, message, wParam, lParam);
+    return message == WM_GETDLGCODE ? result & ~static_cast<LRESULT>(DLGC_HASSETSEL) : result;
+}
+
 // The start-up texts are compiled into the program file as they stand in
 // resources/: UTF-8 with CR LF.
 bool resourceText(HINSTANCE instance, const wchar_t *name, std::wstring &text)
@@ -288,6 +299,8 @@ bool MainForm::createControls()
                 make(L"EDIT", L"",
                      shown | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL,
                      id, WS_EX_CLIENTEDGE);
+            if (Text1[i] && !SetWindowSubclass(Text1[i], keepCaret, 0, 0))
+                return false;
             break;
         }
         case design::Kind::Label1:

@@ -33,6 +33,11 @@ void mouseDown(emscripten::val event)
     form->mouseDown(event);
 }
 
+void resultAreaLeft(emscripten::val)
+{
+    form->resultAreaLeft();
+}
+
 void touchStart(emscripten::val event)
 {
     form->touchStart(event);
@@ -51,6 +56,7 @@ EMSCRIPTEN_BINDINGS(naslednik)
     emscripten::function("clearPressed", &clearPressed);
     emscripten::function("keyDown", &keyDown);
     emscripten::function("mouseDown", &mouseDown);
+    emscripten::function("resultAreaLeft", &resultAreaLeft);
     emscripten::function("touchStart", &touchStart);
     emscripten::function("touchEnd", &touchEnd);
 }

@@ -1,0 +1,249 @@
+"""Random real input on the page against the one model of tests/common/
+Model.h (run as the command naslednik_model.js beside the page): seeded
+sequences of clicks and double clicks anywhere on the boxes, Чисти, the
+label, the background and the result area, presses dragged off a box or
+moved a little within it, selections dragged in the result area, Tab,
+Shift+Tab, Space, Enter and Escape, taps where the engine gives touch, the
+window left for another and taken back, and new viewport sizes. After every
+action the page must show what the model shows: the boxes' checked and
+enabled states, the exact text, the focused control, and the caret at the
+start of the last line while the lock or Чисти left it there. A failure is
+reduced to the shortest sequence that still fails from a fresh page, ready
+to become a scenario of the shared table.
+
+check_page.py runs it as its group random[:SEED[:ACTIONS]]."""
+
+import json
+import os
+import random
+import shutil
+import subprocess
+
+# Design pixels of the client area where nothing but the window's background
+# is: between the boxes and Чисти, and left of the boxes.
+BACKGROUND = ((245, 30, 335, 170), (0, 30, 28, 170))
+# Viewports the window is given on the way; every one keeps a design pixel at
+# least one CSS pixel, so that a point inside a box stays inside it.
+SIZES = ((922, 690), (640, 480), (1366, 768), (700, 1000))
+
+
+class Actions:
+    """What a student does, each as (what the page is given, what the model
+    is told)."""
+
+    def __init__(self, rng, touch):
+        self.rng = rng
+        self.touch = touch
+
+    def inside_box(self):
+        return [self.rng.randint(1, 207), self.rng.randint(1, 23)]
+
+    def background(self):
+        x0, y0, x1, y1 = self.rng.choice(BACKGROUND)
+        return [self.rng.randint(x0, x1), self.rng.randint(y0, y1)]
+
+    def inside_result(self):
+        # Clear of the scroll bar on the right.
+        return [self.rng.randint(4, 420), self.rng.randint(4, 155)]
+
+    def next(self):
+        r, rng = self.rng.random(), self.rng
+        box = rng.randrange(4)
+        name = "Check1_%d" % box
+        if r < 0.26:
+            return {"click": name, "at": self.inside_box()}, "box:%d" % box
+        if r < 0.31:
+            return {"click": name, "at": self.inside_box(), "count": 2}, "dbox:%d" % box
+        if r < 0.35:
+            x, y = self.inside_box()
+            to = [min(207, max(1, x + rng.choice((-8, -4, 4, 8)))), y]
+            return {"drag": name, "from": [x, y], "to": to}, "box:%d" % box
+        if r < 0.39:
+            return {"drag": name, "from": self.inside_box(), "window_to": self.background()}, \
+                "dragoff:%d" % box
+        if r < 0.45:
+            return {"click": "Command1_0", "at": [rng.randint(3, 93), rng.randint(3, 21)]}, "clear"
+        if r < 0.47:
+            return {"click": "Command1_0", "count": 2}, "dclear"
+        if r < 0.53:
+            kind = rng.randrange(3)
+            if kind == 2:
+                return {"drag": "Text1_0", "from": self.inside_result(),
+                        "to": self.inside_result()}, "result"
+            return {"click": "Text1_0", "at": self.inside_result(), "count": kind + 1}, "result"
+        if r < 0.56:
+            return {"click": "Label1", "at": [rng.randint(1, 303), rng.randint(1, 23)],
+                    "count": rng.randint(1, 2)}, "elsewhere"
+        if r < 0.59:
+            return {"click": "MainForm", "at": self.background()}, "elsewhere"
+        if r < 0.83:
+            key = rng.choice(("Tab", "Tab", "Shift+Tab", "Space", "Space", "Enter", "Escape"))
+            return {"key": key}, {"Tab": "tab", "Shift+Tab": "backtab"}.get(key, key.lower())
+        if r < 0.86:
+            return {"window": "reactivate"}, "elsewhere"
+        if r < 0.88:
+            return {"resize": list(rng.choice(SIZES))}, "elsewhere"
+        if not self.touch:
+            return {"key": "Tab"}, "tab"
+        kind = rng.randrange(5)
+        if kind < 2:
+            return {"tap": name, "at": self.inside_box()}, "box:%d" % box
+        if kind == 2:
+            return {"tap": "Command1_0", "at": [rng.randint(3, 93), rng.randint(3, 21)]}, "clear"
+        if kind == 3:
+            return {"tap": "MainForm", "at": self.background()}, "elsewhere"
+        return {"tap": "Label1", "at": [rng.randint(1, 303), rng.randint(1, 23)]}, "elsewhere"
+
+
+def model(page_path, told):
+    """What the model shows after each action, from a fresh window."""
+    command = os.path.join(os.path.dirname(os.path.abspath(page_path)), "naslednik_model.js")
+    run = subprocess.run([shutil.which("node") or "/usr/bin/node", command, *told],
+                         capture_output=True, text=True, check=True)
+    return [json.loads(line) for line in run.stdout.splitlines()]
+
+
+def last_line_start(text):
+    body = text[:-1] if text.endswith("\n") else text
+    return body.rfind("\n") + 1
+
+
+def differences(seen, want, expected_text):
+    """What the page shows unlike the model, in words."""
+    out = []
+    if seen["enabled"] != [want["enabled"]] * 4:
+        out.append("boxes enabled %s, want %s" % (seen["enabled"], want["enabled"]))
+    if seen["checked"] != want["checked"]:
+        out.append("checked %s, want %s" % (seen["checked"], want["checked"]))
+    text = expected_text(want["result"]).replace("\r\n", "\n")
+    if seen["shown"] != text:
+        out.append("the text %r..., want %r..." % (seen["shown"][:40], text[:40]))
+    if seen["focus"] != want["focus"]:
+        out.append("focus on %r, want %s" % (seen["focus"], want["focus"]))
+    if want["answered"] and (seen["start"], seen["end"]) != (last_line_start(text),) * 2:
+        out.append("caret %d-%d, want at the start of the last line (%d)"
+                   % (seen["start"], seen["end"], last_line_start(text)))
+    return out
+
+
+# Each control's top left in the viewport and one design pixel in CSS pixels.
+RECTS = """
+const u = document.getElementById('MainForm').getBoundingClientRect().width / 461;
+const rects = {};
+for (const id of ['MainForm', 'Label1', 'Text1_0', 'Command1_0',
+                  'Check1_0', 'Check1_1', 'Check1_2', 'Check1_3']) {
+    let e = document.getElementById(id);
+    if (e.type === 'checkbox') e = e.parentElement;
+    const r = e.getBoundingClientRect();
+    rects[id] = [r.x, r.y, u];
+}
+return rects;"""
+
+
+class Player:
+    """Plays actions on the page; the check_page helpers do the input."""
+
+    def __init__(self, page, helpers):
+        self.page, self.h = page, helpers
+        self.rects = None
+
+    def fresh(self):
+        if self.page.viewport() != SIZES[0]:
+            self.page.resize(*SIZES[0])
+        self.h.open_page(self.page)
+        self.rects = None
+
+    def point(self, name, at):
+        """The viewport point of design pixel `at` of the control (a box's
+        whole label), from the layout read once a viewport."""
+        if self.rects is None:
+            self.rects = self.page.script(RECTS)
+        x, y, u = self.rects[name]
+        return x + at[0] * u, y + at[1] * u
+
+    def play(self, given):
+        page = self.page
+        if "click" in given:
+            # Чисти's double click in its middle.
+            at = given.get("at") or [48, 12]
+            page.click(*self.point(given["click"], at), count=given.get("count", 1))
+        elif "drag" in given:
+            start = self.point(given["drag"], given["from"])
+            # To a point of the control, or of the window outside it.
+            end = (self.point("MainForm", given["window_to"]) if "window_to" in given
+                   else self.point(given["drag"], given["to"]))
+            page.drag([(start[0] + (end[0] - start[0]) * i / 4,
+                        start[1] + (end[1] - start[1]) * i / 4) for i in range(5)])
+        elif "tap" in given:
+            page.tap(*self.point(given["tap"], given["at"]))
+        elif "key" in given:
+            page.key(given["key"])
+        elif "window" in given:
+            page.reactivate()
+        elif "resize" in given:
+            page.resize(*given["resize"])
+            self.rects = None
+
+    def first_wrong(self, sequence, expected_text):
+        """The number of the first action after which the page is unlike the
+        model, with what differs; None when every state matched."""
+        states = model(self.h.PAGE, [told for _, told in sequence])
+        self.fresh()
+        for n, ((given, _), want) in enumerate(zip(sequence, states)):
+            self.play(given)
+            wrong = differences(self.h.state(self.page), want, expected_text)
+            if wrong:
+                return n, wrong
+        return None
+
+
+def reduce(player, sequence, expected_text):
+    """The failing sequence without every action that it fails without."""
+    sequence = list(sequence)
+    shrunk = True
+    while shrunk:
+        shrunk = False
+        for i in range(len(sequence)):
+            candidate = sequence[:i] + sequence[i + 1:]
+            if not candidate:
+                continue
+            found = player.first_wrong(candidate, expected_text)
+            if found:
+                sequence = candidate[:found[0] + 1]
+                shrunk = True
+                break
+    return sequence
+
+
+def run(page, helpers, seed, actions):
+    """Sequences of 1 to 40 actions from a fresh page until `actions` have
+    been played; the first failure is reduced and reported."""
+    rng = random.Random(seed)
+    where = "replay with the group random:%d:%d" % (seed, actions)
+    print("seed %d (%s)" % (seed, where), flush=True)
+    player = Player(page, helpers)
+    generator = Actions(rng, page.touch)
+    played = sequences = 0
+    while played < actions:
+        sequence = [generator.next() for _ in range(rng.randint(1, 40))]
+        found = player.first_wrong(sequence, helpers.expected_text)
+        sequences += 1
+        if found:
+            n, wrong = found
+            played += n + 1
+            print("sequence %d, action %d (%s): %s" % (sequences, n + 1, sequence[n][0],
+                                                        "; ".join(wrong)), flush=True)
+            shortest = reduce(player, sequence[:n + 1], helpers.expected_text)
+            again = player.first_wrong(shortest, helpers.expected_text)
+            helpers.check(False, "random use, seed %d, sequence %d, action %d: %s. Shortest "
+                          "sequence from a fresh page (%d actions), the model's steps and the "
+                          "page's:\n%s" % (
+                              seed, sequences, n + 1, "; ".join(again[1] if again else wrong),
+                              len(shortest), "\n".join(
+                                  "  %-12s %s" % (told, json.dumps(given, ensure_ascii=False))
+                                  for given, told in shortest)))
+            return
+        played += len(sequence)
+    helpers.check(True, "random use, seed %d: %d sequences, %d actions, every state as the "
+                  "model's%s" % (seed, sequences, played, "" if page.touch else
+                                 " (no taps: the engine reports no touch screen)"))
