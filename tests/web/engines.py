@@ -17,6 +17,7 @@ import base64
 import io
 import json
 import os
+import resource
 import shutil
 import subprocess
 import tempfile
@@ -265,6 +266,14 @@ class WebKitPage(SeleniumPage):
         options = webdriver.WebKitGTKOptions()
         options.binary_location = os.environ.get("MINIBROWSER", MINIBROWSER)
         options.add_argument("--automation")
+        # WebKitWebDriver keeps a file open for every command it has taken
+        # (its connections): with a user's usual limit of 1024 open files it
+        # stops answering after some thousand commands, and the caption sweep
+        # and the random use give it more (root's limit here is higher). It
+        # inherits the limit, raised as far as the system allows.
+        soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
+        if hard == resource.RLIM_INFINITY or soft < hard:
+            resource.setrlimit(resource.RLIMIT_NOFILE, (hard, hard))
         # GTK takes the device scale from the environment of the browser,
         # which WebKitWebDriver starts.
         saved = os.environ.get("GDK_SCALE")
