@@ -50,6 +50,29 @@ inline constexpr Colour ClearButtonColour{0xFF, 0x00, 0x00};
 // to 3.2:1.
 inline constexpr Colour LockedCaptionColour{0x5A, 0x5A, 0x5A};
 
+// When the student has asked the system for high contrast, the window is
+// drawn in the system's own colours, named here by the roles every platform
+// gives them (Windows' GetSysColor indices, a Qt palette's roles, CSS's
+// system colours): no colour of the design is kept, and what the design
+// tells apart by colour stays apart.
+enum class SystemColour { Window, WindowText, ButtonFace, ButtonText, GrayText };
+struct HighContrastColours
+{
+    SystemColour window;        // the window's background, the label's, the boxes'
+    SystemColour text;          // the label's and the boxes' captions, an enabled tick
+    SystemColour indicatorFace; // inside a box's indicator
+    SystemColour locked;        // a locked box's caption, tick and indicator's line
+    SystemColour buttonFace;    // Чисти
+    SystemColour buttonText;    // its caption and its bevel's lines
+};
+// A focus ring is drawn in the text colour of what it lies on (a box's ring
+// on the window, Чисти's on the button's face): the system keeps those pairs
+// apart, which its highlight colour on a button's face is not (Firefox's
+// palette gives 2.8:1).
+inline constexpr HighContrastColours HighContrast{
+    SystemColour::Window,   SystemColour::WindowText, SystemColour::Window,
+    SystemColour::GrayText, SystemColour::ButtonFace, SystemColour::ButtonText};
+
 // How "Чисти" is drawn in its colour, the same by every front end, in design
 // pixels: a bevel in a lighter and a darker shade of the face, raised, and
 // sunken while the button is held down, when its caption moves down and

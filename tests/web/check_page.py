@@ -8,7 +8,7 @@ accessibility tree), and the page opened from file:// with nothing fetched.
     check_page.py ENGINE PAGE.html SCENARIOS.json ESSAY.txt [GROUP...]
 
 ENGINE is chromium, firefox or webkit; GROUP is one of scenarios, touch,
-viewports, captions, accessibility, offline (all when left out), or
+viewports, captions, accessibility, offline, contrast (all when left out), or
 random[:SEED[:ACTIONS]] (random_use.py; a soak: random:SEED:20000). Every
 failure is named; the exit status is 1 when any check failed."""
 
@@ -28,7 +28,7 @@ from engines import EngineError, launch
 
 ENGINE, PAGE, SCENARIOS, ESSAY = sys.argv[1:5]
 GROUPS = sys.argv[5:] or ["scenarios", "touch", "viewports", "captions", "accessibility",
-                          "offline"]
+                          "offline", "contrast"]
 URL = "file://" + os.path.abspath(PAGE)
 DESIGN_WIDTH, DESIGN_HEIGHT = 461, 345
 TABLE = json.load(open(SCENARIOS, encoding="utf-8"))
@@ -63,10 +63,11 @@ def wait_for(condition, what, seconds=10):
     raise AssertionError("timed out after %d s waiting for %s" % (seconds, what))
 
 
-def browser(width=922, height=690, scale=1, touch=False):
+def browser(width=922, height=690, scale=1, touch=False, forced=None):
     """A fresh browser of the engine under test, with its own profile; with
-    touch, touch input where the engine can be given it."""
-    return launch(ENGINE, width, height, scale, touch)
+    touch, touch input where the engine can be given it; forced, under forced
+    colours ("light" or "dark")."""
+    return launch(ENGINE, width, height, scale, touch, forced)
 
 
 def open_page(page, url=URL):
@@ -651,6 +652,106 @@ def policy(page):
         shutil.rmtree(folder, ignore_errors=True)
 
 
+def high_contrast(_):
+    """The page under forced colours, as Windows' high contrast gives it to
+    Chrome, Edge and Firefox, in a light and a dark palette: every colour the
+    system's. The tick of a picked box stands out from its indicator (4.5:1),
+    a locked one too (3:1), a locked caption is unlike an enabled one, Чисти
+    shows its focus ring, and axe-core finds nothing."""
+    if ENGINE == "webkit":
+        note("webkit has no forced colours (Safari neither): nothing to check")
+        return
+    for scheme in ("light", "dark"):
+        page = browser(forced=scheme)
+        try:
+            forced_colours(page, scheme)
+        except Exception as error:
+            check(False, "forced colours, %s: %s: %s" % (scheme, type(error).__name__, error))
+        finally:
+            page.quit()
+
+
+def forced_colours(page, scheme):
+    open_page(page)
+    check(page.script("return matchMedia('(forced-colors: active)').matches"),
+          "%s: the page is under forced colours" % scheme)
+    u = scale_of(page)
+    main = rect_of(page, "MainForm")
+
+    def pixels(shot, x0, y0, x1, y1):
+        """The device pixels of design rectangle (x0, y0)-(x1, y1)."""
+        ratio = shot.width / page.viewport()[0]
+        return [shot.getpixel((int((main["x"] + x * u) * ratio), int((main["y"] + y * u) * ratio)))
+                for y in frange(y0, y1, 1 / (u * ratio)) for x in frange(x0, x1, 1 / (u * ratio))]
+
+    def indicator(shot, i):
+        # Inside the indicator's line.
+        return pixels(shot, 38, 56 + 32 * i, 48, 66 + 32 * i)
+
+    def caption(shot, i):
+        return pixels(shot, 56, 52 + 32 * i, 150, 70 + 32 * i)
+
+    def ink(area, ground):
+        """The colour that stands out most from the ground in an area."""
+        return max(area, key=lambda c: contrast(c, ground))
+
+    def settled():
+        # The tick may be decoded after the click's first paint.
+        end = time.monotonic() + 3
+        while True:
+            page.painted()
+            shot = page.screenshot()
+            face = indicator(shot, 3)[0]
+            if contrast(ink(indicator(shot, 0), face), face) > 1.5 or time.monotonic() > end:
+                return shot, face
+
+    click(page, "Check1_0")
+    shot, face = settled()
+    ground = pixels(shot, 160, 52, 200, 70)[0]
+    enabled_caption = ink(caption(shot, 1), ground)
+    tick = ink(indicator(shot, 0), face)
+    check(contrast(tick, face) >= 4.5, "%s: a picked box's tick %s on its indicator %s: %.1f:1"
+          % (scheme, tick, face, contrast(tick, face)))
+    click(page, "Check1_2")
+    shot, face = settled()
+    tick = ink(indicator(shot, 0), face)
+    check(contrast(tick, face) >= 3, "%s: a locked box's tick %s on its indicator %s: %.1f:1"
+          % (scheme, tick, face, contrast(tick, face)))
+    locked_caption = ink(caption(shot, 1), ground)
+    check(locked_caption != enabled_caption and contrast(locked_caption, ground) >= 3,
+          "%s: a locked caption %s unlike an enabled one %s, and readable (%.1f:1)"
+          % (scheme, locked_caption, enabled_caption, contrast(locked_caption, ground)))
+    # Чисти reached by Tab from the result area: its ring inside the bevel,
+    # in a band of its face that shows nothing while it has no focus.
+    face = pixels(shot, 370, 84, 380, 86)[0]
+
+    def ring(shot):
+        return [c for c in pixels(shot, 347, 78, 352, 92) if contrast(c, face) >= 3]
+
+    unfocused = ring(shot)
+    page.key("Tab")
+    check(page.script("return document.activeElement.id") == "Command1_0", "%s: Tab reaches Чисти"
+          % scheme)
+    page.painted()
+    focused = ring(page.screenshot())
+    check(not unfocused and focused, "%s: Чисти's focus ring shows on its face %s (%d pixels "
+          "at 3:1, %d before the focus)" % (scheme, face, len(focused), len(unfocused)))
+    with open(AXE, encoding="utf-8") as f:
+        page.script(f.read() + "\nwindow.axe = axe;")
+    found = page.script("""
+        const r = await axe.run(document);
+        return r.violations.map(v => v.id + ': ' + v.nodes.map(n => n.target).join(' '));""")
+    check(found == [], "%s: axe-core, locked under forced colours: no violation: %s"
+          % (scheme, found))
+
+
+def frange(start, stop, step):
+    value = start
+    while value < stop:
+        yield value
+        value += step
+
+
 def random_group(group):
     """random[:SEED[:ACTIONS]]: by default a new seed and 2000 actions."""
     _, seed, actions = (group.split(":") + [None, None])[:3]
@@ -671,8 +772,8 @@ def main():
         if group.split(":")[0] == "random":
             random_group(group)
             continue
-        if group in ("viewports", "touch"):
-            {"viewports": viewports, "touch": touch}[group](None)
+        if group in ("viewports", "touch", "contrast"):
+            {"viewports": viewports, "touch": touch, "contrast": high_contrast}[group](None)
             continue
         try:
             page = browser()

@@ -318,7 +318,7 @@ class WebKitPage(SeleniumPage):
 class FirefoxPage(Page):
     engine = "firefox"
 
-    def __init__(self, width, height, scale, touch=False):
+    def __init__(self, width, height, scale, touch=False, forced=None):
         node = shutil.which("node") or "/usr/bin/node"
         # Gecko fires touch events for touch input only with its preference on.
         self.touch = touch
@@ -328,7 +328,7 @@ class FirefoxPage(Page):
         self.profile = tempfile.mkdtemp(prefix="naslednik-firefox-")
         try:
             self.call("launch", width=width, height=height, scale=scale, profile=self.profile,
-                      touch=touch)
+                      touch=touch, forced=forced)
         except EngineError as error:
             self.quit()
             raise EngineError("Firefox did not start: %s" % error)
@@ -401,11 +401,20 @@ class FirefoxPage(Page):
         shutil.rmtree(self.profile, ignore_errors=True)
 
 
-def launch(engine, width=922, height=690, scale=1, touch=False):
+def launch(engine, width=922, height=690, scale=1, touch=False, forced=None):
     """touch: Firefox's touch events switched on (Chromium always has them,
-    WebKitGTK on a desktop none)."""
+    WebKitGTK on a desktop none). forced: "light" or "dark", the page under
+    forced colours (what Windows' high contrast does to a page): Chromium's
+    emulation of it, Firefox's own; WebKitGTK has none (Safari neither)."""
     if engine not in ENGINES:
         raise EngineError("no engine %r: one of %s" % (engine, ", ".join(ENGINES)))
     if engine == "firefox":
-        return FirefoxPage(width, height, scale, touch)
-    return {"chromium": ChromiumPage, "webkit": WebKitPage}[engine](width, height, scale)
+        return FirefoxPage(width, height, scale, touch, forced)
+    if forced and engine != "chromium":
+        raise EngineError("%s has no forced colours" % engine)
+    page = {"chromium": ChromiumPage, "webkit": WebKitPage}[engine](width, height, scale)
+    if forced:
+        page.cdp("Emulation.setEmulatedMedia", {"features": [
+            {"name": "forced-colors", "value": "active"},
+            {"name": "prefers-color-scheme", "value": forced}]})
+    return page

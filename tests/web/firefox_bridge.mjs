@@ -2,7 +2,8 @@
 // (Debian has no geckodriver), for engines.py: one JSON request a line on
 // stdin, one JSON answer a line on stdout.
 //
-//   {"op": "launch", "width": W, "height": H, "scale": S, "profile": DIR, "touch": T}
+//   {"op": "launch", "width": W, "height": H, "scale": S, "profile": DIR, "touch": T,
+//    "forced": null | "light" | "dark"}
 //   {"op": "viewport", "width": W, "height": H}  (the scale kept)
 //   {"op": "goto", "url": U}          {"op": "script", "body": JS}
 //   {"op": "mouse", "action": "move"|"down"|"up", "x": X, "y": Y}
@@ -26,7 +27,7 @@ let page;
 let messages = [];
 
 const ops = {
-    async launch({width, height, scale, profile, touch}) {
+    async launch({width, height, scale, profile, touch, forced}) {
         browser = await puppeteer.launch({
             browser: 'firefox',
             executablePath: process.env.FIREFOX || '/usr/bin/firefox-esr',
@@ -44,6 +45,14 @@ const ops = {
                 'network.captive-portal-service.enabled': false,
                 // Touch input as touch events, as on a tablet (1: always).
                 ...(touch ? {'dom.w3c_touch_events.enabled': 1} : {}),
+                // Firefox's own forced colours ("Override the colours specified by
+                // the page: Always"), in its light or a dark palette.
+                ...(forced ? {'browser.display.document_color_use': 2} : {}),
+                ...(forced === 'dark' ? {
+                    'browser.display.use_system_colors': false,
+                    'browser.display.background_color': '#000000',
+                    'browser.display.foreground_color': '#FFFFFF',
+                } : {}),
             },
         });
         // A tab of our own: the one Firefox opens at start has no focus, and

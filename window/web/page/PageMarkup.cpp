@@ -121,6 +121,25 @@ std::string tick(const design::Colour &c)
            "' stroke-width='2'/%3E%3C/svg%3E\")";
 }
 
+// A system colour as CSS names it: under forced colours the browser gives
+// each the student's own.
+const char *cssSystemColour(design::SystemColour c)
+{
+    switch (c) {
+    case design::SystemColour::Window:
+        return "Canvas";
+    case design::SystemColour::WindowText:
+        return "CanvasText";
+    case design::SystemColour::ButtonFace:
+        return "ButtonFace";
+    case design::SystemColour::ButtonText:
+        return "ButtonText";
+    case design::SystemColour::GrayText:
+        break;
+    }
+    return "GrayText";
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -179,9 +198,33 @@ int main(int argc, char *argv[])
     };
     for (const auto &[name, c] : colours)
         units << "  --" << name << ": " << hex(c) << ";\n";
+    // The black and white the page draws with beside the design's colours.
+    const std::pair<const char *, design::Colour> plain[] = {
+        {"text-colour", {0, 0, 0}},
+        {"indicator-face", {0xFF, 0xFF, 0xFF}},
+        {"indicator-line", {0, 0, 0}},
+        {"clear-text", {0, 0, 0}},
+
+    };
+    for (const auto &[name, c] : plain)
+        units << "  --" << name << ": " << hex(c) << ";\n";
     units << "  --font-family: " << font << ";\n"
           << "  --tick: " << tick({0, 0, 0}) << ";\n"
           << "  --locked-tick: " << tick(design::LockedCaptionColour) << ";\n}\n\n";
+    // High contrast: every colour one of the system's.
+    const design::HighContrastColours &hc = design::HighContrast;
+    const std::pair<const char *, design::SystemColour> system[] = {
+        {"window-colour", hc.window},         {"label-colour", hc.window},
+        {"race-box-colour", hc.window},       {"text-colour", hc.text},
+        {"indicator-face", hc.indicatorFace}, {"indicator-line", hc.text},
+        {"locked-colour", hc.locked},         {"clear-face", hc.buttonFace},
+        {"clear-light", hc.buttonText},       {"clear-dark", hc.buttonText},
+        {"clear-text", hc.buttonText},
+    };
+    units << "@media (forced-colors: active) {\n  :root {\n";
+    for (const auto &[name, c] : system)
+        units << "    --" << name << ": " << cssSystemColour(c) << ";\n";
+    units << "  }\n}\n\n";
     for (design::Control c : design::TabOrder)
         units << place(c);
     units << "\n";
@@ -231,7 +274,8 @@ int main(int argc, char *argv[])
             page << "<label id=\"" << placedId(c)
                  << "\" class=\"c box\"><input type=\"checkbox\" id=\"" << name << "\""
                  << (c == design::GuideCarrier ? " aria-describedby=\"Guide\"" : "") << "><span>"
-                 << escaped(utf8(design::RaceCaptions[i])) << "</span></label>\n";
+                 << escaped(utf8(design::RaceCaptions[i]))
+                 << "</span><i class=\"tick\" aria-hidden=\"true\"></i></label>\n";
             break;
         }
     }
