@@ -25,6 +25,14 @@ std::pair<QWidget *, QPoint> receiver(QWidget *w, QPoint at)
     return {w, at};
 }
 
+// A control by its design name; "MainForm" is the window itself.
+QWidget *named(QWidget &form, const std::string &name)
+{
+    if (name == "MainForm")
+        return &form;
+    return form.findChild<QWidget *>(QString::fromStdString(name));
+}
+
 const QString Heading = QStringLiteral("Избрана раса на родители:");
 const QStringList Captions = [] {
     QStringList list;
@@ -397,7 +405,7 @@ private slots:
             const QByteArray where = "step " + QByteArray::number(stepNumber);
             switch (step.kind) {
             case scenarios::Step::Kind::Click: {
-                QWidget *w = s.form.findChild<QWidget *>(QString::fromStdString(step.target));
+                QWidget *w = named(s.form, step.target);
                 QVERIFY2(w, step.target.c_str());
                 // A box near its indicator, where a person aims; the rest in
                 // the middle.
@@ -412,7 +420,7 @@ private slots:
                 break;
             }
             case scenarios::Step::Kind::Drag: {
-                QWidget *w = s.form.findChild<QWidget *>(QString::fromStdString(step.target));
+                QWidget *w = named(s.form, step.target);
                 QVERIFY2(w, step.target.c_str());
                 const QPoint from(step.at->first, step.at->second),
                     to(step.to.first, step.to.second);

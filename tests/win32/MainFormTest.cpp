@@ -686,9 +686,12 @@ void verify(Shown &s, const scenarios::Expect &e)
     }
 }
 
-// A control of the window by its design name, and its design rectangle.
+// A control of the window by its design name, and its design rectangle;
+// "MainForm" is the window itself.
 std::pair<HWND, design::Rect> controlNamed(const MainForm &form, const std::string &name)
 {
+    if (name == "MainForm")
+        return {form.hwnd(), {0, 0, design::ClientWidth, design::ClientHeight}};
     for (std::size_t i = 0; i < design::ControlCount; ++i) {
         const auto c = static_cast<design::Control>(i);
         if (name == design::controlName(c))
