@@ -19,6 +19,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -51,41 +52,41 @@ std::string quoted(const std::u16string &text)
 
 bool play(Model &model, const std::string &action)
 {
-    const auto box = [&](const char *prefix) {
-        return action.starts_with(prefix) && action.size() == std::string(prefix).size() + 1 &&
-                       action.back() >= '0' && action.back() <= '3'
-                   ? action.back() - '0'
-                   : -1;
+    // A box's action names the box after a colon: "box:2".
+    if (const std::size_t colon = action.find(':'); colon != std::string::npos) {
+        const std::string name = action.substr(0, colon);
+        if (action.size() != colon + 2 || action.back() < '0' || action.back() > '3')
+            return false;
+        const int i = action.back() - '0';
+        if (name == "box")
+            model.clickBox(i);
+        else if (name == "dbox") {
+            model.clickBox(i);
+            model.clickBox(i);
+        } else if (name == "dragoff")
+            model.dragOffBox(i);
+        else
+            return false;
+        return true;
+    }
+    if (action == "dclear") {
+        model.clickClear();
+        model.clickClear();
+        return true;
+    }
+    using Action = void (Model::*)();
+    static const std::pair<const char *, Action> plain[] = {
+        {"clear", &Model::clickClear},    {"result", &Model::pressResult},
+        {"elsewhere", &Model::elsewhere}, {"tab", &Model::tab},
+        {"backtab", &Model::backTab},     {"space", &Model::space},
+        {"enter", &Model::enter},         {"escape", &Model::escape},
     };
-    if (const int i = box("box:"); i >= 0)
-        model.clickBox(i);
-    else if (const int j = box("dbox:"); j >= 0) {
-        model.clickBox(j);
-        model.clickBox(j);
-    } else if (const int k = box("dragoff:"); k >= 0)
-        model.dragOffBox(k);
-    else if (action == "clear")
-        model.clickClear();
-    else if (action == "dclear") {
-        model.clickClear();
-        model.clickClear();
-    } else if (action == "result")
-        model.pressResult();
-    else if (action == "elsewhere")
-        model.elsewhere();
-    else if (action == "tab")
-        model.tab();
-    else if (action == "backtab")
-        model.backTab();
-    else if (action == "space")
-        model.space();
-    else if (action == "enter")
-        model.enter();
-    else if (action == "escape")
-        model.escape();
-    else
-        return false;
-    return true;
+    for (const auto &[name, act] : plain)
+        if (action == name) {
+            (model.*act)();
+            return true;
+        }
+    return false;
 }
 
 } // namespace
