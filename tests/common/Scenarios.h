@@ -114,6 +114,7 @@ struct ColourPoint
     int x;
     int y;
     Rgb colour;
+    std::string colourName; // the design's name of it: window, label, raceBox, clearButton
 };
 
 inline std::vector<ColourPoint> colourPoints()
@@ -121,7 +122,8 @@ inline std::vector<ColourPoint> colourPoints()
     std::vector<ColourPoint> list;
     for (const nlohmann::json &p : document().at("colourPoints"))
         list.push_back({p.at("where").get<std::string>(), p.at("at").at(0).get<int>(),
-                        p.at("at").at(1).get<int>(), colour(p.at("colour").get<std::string>())});
+                        p.at("at").at(1).get<int>(), colour(p.at("colour").get<std::string>()),
+                        p.at("colour").get<std::string>()});
     return list;
 }
 

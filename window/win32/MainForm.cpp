@@ -3,6 +3,7 @@
 #include "ControlIds.h"
 #include "Design.h"
 #include "Dpi.h"
+#include "HighContrast.h"
 
 #include <initguid.h>
 
@@ -42,6 +43,28 @@ std::wstring wide(const std::u16string &s)
 COLORREF colourRef(const design::Colour &c)
 {
     return RGB(c.red, c.green, c.blue);
+}
+
+int systemColourIndex(design::SystemColour c)
+{
+    switch (c) {
+    case design::SystemColour::Window:
+        return COLOR_WINDOW;
+    case design::SystemColour::WindowText:
+        return COLOR_WINDOWTEXT;
+    case design::SystemColour::ButtonFace:
+        return COLOR_BTNFACE;
+    case design::SystemColour::ButtonText:
+        return COLOR_BTNTEXT;
+    case design::SystemColour::GrayText:
+        break;
+    }
+    return COLOR_GRAYTEXT;
+}
+
+COLORREF systemColour(design::SystemColour c)
+{
+    return GetSysColor(systemColourIndex(c));
 }
 
 std::u16string windowText(HWND hwnd)
@@ -121,10 +144,7 @@ MainForm::MainForm(HINSTANCE instance) : m_instance(instance)
         error = ERROR_RESOURCE_NAME_NOT_FOUND;
     } else {
         m_dpi = dpi::forWindow(m_hwnd);
-        m_windowBrush.reset(CreateSolidBrush(colourRef(design::WindowColour)));
-        m_labelBrush.reset(CreateSolidBrush(colourRef(design::LabelColour)));
-        m_raceBoxBrush.reset(CreateSolidBrush(colourRef(design::RaceBoxColour)));
-        m_clearButtonBrush.reset(CreateSolidBrush(colourRef(design::ClearButtonColour)));
+        loadColours();
         if (!createControls()) {
             error = GetLastError();
             if (error == ERROR_SUCCESS)
@@ -158,7 +178,40 @@ MainForm::~MainForm()
 void MainForm::show(int showCommand)
 {
     ShowWindow(m_hwnd, showCommand);
+    // Activation may already have put the focus there (the dialog manager
+    // gives it to the first control in the tab order).
+    if (std::exchange(m_focusWhenShown, false) && GetFocus() != Text1[0] && !IsIconic(m_hwnd))
+        SetFocus(Text1[0]);
     UpdateWindow(m_hwnd);
+}
+
+void MainForm::loadColours()
+{
+    Colours &c = m_colours;
+    c.system = highContrastAsked();
+    if (c.system) {
+        const design::HighContrastColours &hc = design::HighContrast;
+        c.window = c.label = c.raceBox = systemColour(hc.window);
+        c.text = systemColour(hc.text);
+        c.indicatorFace = systemColour(hc.indicatorFace);
+        c.locked = systemColour(hc.locked);
+        c.buttonFace = systemColour(hc.buttonFace);
+        c.buttonText = c.buttonLight = c.buttonDark = systemColour(hc.buttonText);
+    } else {
+        c.window = colourRef(design::WindowColour);
+        c.label = colourRef(design::LabelColour);
+        c.raceBox = colourRef(design::RaceBoxColour);
+        c.indicatorFace = GetSysColor(COLOR_BTNFACE);
+        c.locked = colourRef(design::LockedCaptionColour);
+        c.buttonFace = colourRef(design::ClearButtonColour);
+        c.buttonText = GetSysColor(COLOR_BTNTEXT);
+        c.buttonLight = colourRef(design::lighter(design::ClearButtonColour));
+        c.buttonDark = colourRef(design::darker(design::ClearButtonColour));
+    }
+    m_windowBrush.reset(CreateSolidBrush(c.window));
+    m_labelBrush.reset(CreateSolidBrush(c.label));
+    m_raceBoxBrush.reset(CreateSolidBrush(c.raceBox));
+    m_clearButtonBrush.reset(CreateSolidBrush(c.buttonFace));
 }
 
 bool MainForm::translate(MSG &msg)
@@ -225,14 +278,29 @@ LRESULT MainForm::handle(UINT message, WPARAM wParam, LPARAM lParam)
         // read-only text boxes too, and keep the system's colours.
         const auto control = reinterpret_cast<HWND>(lParam);
         const auto dc = reinterpret_cast<HDC>(wParam);
-        if (control == Label1) {
-            SetBkColor(dc, colourRef(design::LabelColour));
-            return reinterpret_cast<LRESULT>(m_labelBrush.get());
-        }
-        if (std::find(Check1.begin(), Check1.end(), control) != Check1.end()) {
-            SetBkColor(dc, colourRef(design::RaceBoxColour));
-            return reinterpret_cast<LRESULT>(m_raceBoxBrush.get());
-        }
+        const bool label = control == Label1;
+        if (!label && std::find(Check1.begin(), Check1.end(), control) == Check1.end())
+            break;
+        SetBkColor(dc, label ? m_colours.label : m_colours.raceBox);
+        // The design's captions are in the text colour the control starts
+        // with; in high contrast, in the system's.
+        if (m_colours.system)
+            SetTextColor(dc, m_colours.text);
+        return reinterpret_cast<LRESULT>(label ? m_labelBrush.get() : m_raceBoxBrush.get());
+    }
+    case WM_SETTINGCHANGE:
+        if (wParam != SPI_SETHIGHCONTRAST)
+            break;
+        [[fallthrough]];
+    case WM_SYSCOLORCHANGE:
+    case WM_THEMECHANGED: {
+        // High contrast turned on or off, or the system's colours changed
+        // under it: every colour is taken again, and all is drawn anew now.
+        loadColours();
+        for (HWND child = GetWindow(m_hwnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+            SendMessageW(child, message, wParam, lParam);
+        RedrawWindow(m_hwnd, nullptr, nullptr,
+                     RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
         break;
     }
     case WM_NOTIFY: {
@@ -401,8 +469,8 @@ void MainForm::drawClearButton(const DRAWITEMSTRUCT &item) const
     // A bevel in lighter and darker shades of the face, raised, or sunken
     // while pressed.
     const design::ButtonLook &look = design::ClearButtonLook;
-    const COLORREF light = colourRef(design::lighter(design::ClearButtonColour));
-    const COLORREF dark = colourRef(design::darker(design::ClearButtonColour));
+    const COLORREF light = m_colours.buttonLight;
+    const COLORREF dark = m_colours.buttonDark;
     const COLORREF topLeft = pressed ? dark : light;
     const COLORREF bottomRight = pressed ? light : dark;
     HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(DC_BRUSH));
@@ -427,7 +495,7 @@ void MainForm::drawClearButton(const DRAWITEMSTRUCT &item) const
         OffsetRect(&text, scaled(look.pressOffset), scaled(look.pressOffset));
     HGDIOBJ oldFont = SelectObject(dc, m_font.get());
     SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+    SetTextColor(dc, m_colours.buttonText);
     DrawTextW(dc, caption, -1, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     SelectObject(dc, oldFont);
 
@@ -442,19 +510,19 @@ LRESULT MainForm::drawLockedRaceBox(const NMCUSTOMDRAW &draw) const
 {
     // An enabled box is the system's own. A locked one shows the chosen
     // pair, and the system's grey on the green is hard to read: it is drawn
-    // here in the design's locked grey.
+    // here in the design's locked grey (in high contrast, the system's).
     if (draw.dwDrawStage != CDDS_PREPAINT || IsWindowEnabled(draw.hdr.hwndFrom))
         return CDRF_DODEFAULT;
     const HDC dc = draw.hdc;
     const RECT r = draw.rc;
     FillRect(dc, &r, m_raceBoxBrush.get());
-    const COLORREF grey = colourRef(design::LockedCaptionColour);
+    const COLORREF grey = m_colours.locked;
     const int side = scaled(design::IndicatorSide);
     const RECT box{r.left, r.top + (r.bottom - r.top - side) / 2, r.left + side,
                    r.top + (r.bottom - r.top - side) / 2 + side};
     HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(DC_BRUSH));
     HGDIOBJ oldPen = SelectObject(dc, GetStockObject(DC_PEN));
-    SetDCBrushColor(dc, GetSysColor(COLOR_BTNFACE));
+    SetDCBrushColor(dc, m_colours.indicatorFace);
     SetDCPenColor(dc, grey);
     Rectangle(dc, box.left, box.top, box.right, box.bottom);
     if (SendMessageW(draw.hdr.hwndFrom, BM_GETCHECK, 0, 0) == BST_CHECKED) {
@@ -511,12 +579,15 @@ void MainForm::showResultText(const std::u16string &text)
 
 bool MainForm::resultAreaHasFocus() const
 {
-    return GetFocus() == Text1[0];
+    return GetFocus() == Text1[0] || (m_focusWhenShown && !IsWindowVisible(m_hwnd));
 }
 
 void MainForm::focusResultArea()
 {
-    SetFocus(Text1[0]);
+    if (IsWindowVisible(m_hwnd))
+        SetFocus(Text1[0]);
+    else
+        m_focusWhenShown = true;
 }
 
 void MainForm::putResultCaret(std::size_t offset)

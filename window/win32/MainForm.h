@@ -48,6 +48,7 @@ private:
     void onCommand(int id, int code);
     void drawClearButton(const DRAWITEMSTRUCT &item) const;
     LRESULT drawLockedRaceBox(const NMCUSTOMDRAW &draw) const;
+    void loadColours();
     int scaled(int designPixels) const;
 
     void setRaceBoxEnabled(RaceIndex i, bool enabled) override;
@@ -63,6 +64,26 @@ private:
     HINSTANCE m_instance = nullptr;
     UINT m_dpi = USER_DEFAULT_SCREEN_DPI;
     bool m_comStarted = false;
+    // The result area takes the focus once the window is on the screen: a
+    // screen reader may pass over the focus of a window nobody can see.
+    bool m_focusWhenShown = false;
+
+    // The colours the window is drawn in: the design's, or the system's own
+    // while the student has high contrast on (system).
+    struct Colours
+    {
+        bool system = false;
+        COLORREF window = 0;
+        COLORREF label = 0;
+        COLORREF raceBox = 0;
+        COLORREF text = 0; // the label's and the boxes' captions (system colours only)
+        COLORREF indicatorFace = 0;
+        COLORREF locked = 0;
+        COLORREF buttonFace = 0;
+        COLORREF buttonText = 0;
+        COLORREF buttonLight = 0;
+        COLORREF buttonDark = 0;
+    } m_colours;
 
     std::array<HWND, 2> Text1{};
     std::array<HWND, 2> m_textNames{};

@@ -1,0 +1,210 @@
+// The Win32 window under the system's high contrast and changing system
+// colours, read back from the screen under Wine.
+//
+// Wine keeps no high-contrast setting (SPI_GETHIGHCONTRAST reads "off"
+// whatever is set, and SPI_SETHIGHCONTRAST fails), so this program answers
+// the window's one question about it itself: it defines highContrastAsked(),
+// which the window's library keeps in a file of its own, and the linker takes
+// this definition in place of the library's. Everything else is the window as
+// it ships, and the test does what Windows does when a student turns a
+// contrast theme on or off: the system colours change (SetSysColors, which
+// tells every window with WM_SYSCOLORCHANGE) and every window hears of the
+// setting (WM_SETTINGCHANGE with SPI_SETHIGHCONTRAST).
+#define DOCTEST_CONFIG_IMPLEMENT_WITH_MAIN
+#include "doctest.h"
+
+#include "HighContrast.h"
+#include "WindowDriver.h"
+
+#include <array>
+#include <map>
+
+using namespace driver;
+
+namespace {
+
+bool contrastOn = false;
+
+// The system colours a contrast theme sets, each role its own colour here so
+// that the screen shows which role each part of the window is drawn in.
+struct Theme
+{
+    COLORREF window, windowText, buttonFace, buttonText, grayText;
+};
+constexpr Theme Dark{RGB(0, 0, 0), RGB(255, 255, 255), RGB(0x20, 0x20, 0x20), RGB(255, 255, 0),
+                     RGB(0x3F, 0xF2, 0x3F)};
+constexpr Theme Light{RGB(255, 255, 255), RGB(0, 0, 0), RGB(0xE0, 0xE0, 0xE0), RGB(0, 0, 0x80),
+                      RGB(0x60, 0, 0)};
+
+constexpr std::array<int, 5> Roles{COLOR_WINDOW, COLOR_WINDOWTEXT, COLOR_BTNFACE, COLOR_BTNTEXT,
+                                   COLOR_GRAYTEXT};
+
+void setColours(const Theme &t)
+{
+    const std::array<COLORREF, 5> values{t.window, t.windowText, t.buttonFace, t.buttonText,
+                                         t.grayText};
+    REQUIRE(SetSysColors(static_cast<int>(Roles.size()), Roles.data(), values.data()));
+}
+
+Theme current()
+{
+    return {GetSysColor(COLOR_WINDOW), GetSysColor(COLOR_WINDOWTEXT), GetSysColor(COLOR_BTNFACE),
+            GetSysColor(COLOR_BTNTEXT), GetSysColor(COLOR_GRAYTEXT)};
+}
+
+// The system's colours as they were, and high contrast off, put back however
+// the test ends.
+struct SavedColours
+{
+    Theme saved = current();
+    SavedColours() { contrastOn = false; }
+    SavedColours(const SavedColours &) = delete;
+    SavedColours &operator=(const SavedColours &) = delete;
+    ~SavedColours()
+    {
+        contrastOn = false;
+        const std::array<COLORREF, 5> values{saved.window, saved.windowText, saved.buttonFace,
+                                             saved.buttonText, saved.grayText};
+        SetSysColors(static_cast<int>(Roles.size()), Roles.data(), values.data());
+    }
+};
+
+// High contrast turned on (with the theme's colours) or off, as the system
+// tells every window.
+void switchContrast(Shown &s, bool on, const Theme *theme)
+{
+    contrastOn = on;
+    if (theme)
+        setColours(*theme);
+    DWORD_PTR ignored = 0;
+    SendMessageTimeoutW(HWND_BROADCAST, WM_SETTINGCHANGE, SPI_SETHIGHCONTRAST, 0, SMTO_ABORTIFHUNG,
+                        2000, &ignored);
+    s.pump();
+}
+
+unsigned rgbOf(COLORREF c)
+{
+    return (unsigned(GetRValue(c)) << 16) | (unsigned(GetGValue(c)) << 8) | GetBValue(c);
+}
+
+// How many pixels of the control are exactly this colour.
+int count(const Capture &c, COLORREF colour, int fromX = 0)
+{
+    int n = 0;
+    for (int y = 0; y < c.height; ++y)
+        for (int x = fromX; x < c.width; ++x)
+            n += c.at(x, y) == rgbOf(colour);
+    return n;
+}
+
+// The label, a box and Чисти each show their caption in the theme's colour
+// for it on the theme's background, and no colour of the design.
+void checkUnlocked(Shown &s, const Theme &t)
+{
+    const std::map<std::string, COLORREF> role{{"window", t.window},
+                                               {"label", t.window},
+                                               {"raceBox", t.window},
+                                               {"clearButton", t.buttonFace}};
+    for (const scenarios::ColourPoint &p : scenarios::colourPoints()) {
+        CAPTURE(p.where);
+        CHECK(hex(s.pixel(p.x, p.y)) == hex(role.at(p.colourName)));
+    }
+    const int indicator = s.px(20);
+    CHECK(count(capture(item(s.form, controlIds::Label)), t.windowText) >= 20);
+    for (int i = 0; i < RaceCount; ++i) {
+        CAPTURE(i);
+        CHECK(count(capture(s.box(i)), t.windowText, indicator) >= 20);
+    }
+    CHECK(count(capture(item(s.form, controlIds::ClearButton)), t.buttonText) >= 20);
+}
+
+// Locked: the captions, and the tick of a picked box, in the grey-text
+// colour, and no longer in the text colour.
+void checkLocked(Shown &s, const Theme &t)
+{
+    const int indicator = s.px(20);
+    for (int i = 0; i < RaceCount; ++i) {
+        CAPTURE(i);
+        const Capture c = capture(s.box(i));
+        CHECK(count(c, t.grayText, indicator) >= 20);
+        CHECK(count(c, t.windowText, indicator) == 0);
+    }
+    // Inside the indicator, left of the captions (which differ).
+    const Capture picked = capture(s.box(0)), unpicked = capture(s.box(1));
+    int tick = 0, grey = 0;
+    for (int y = 0; y < picked.height; ++y)
+        for (int x = 0; x <= s.px(design::IndicatorSide); ++x)
+            if (picked.at(x, y) != unpicked.at(x, y)) {
+                ++tick;
+                grey += picked.at(x, y) == rgbOf(t.grayText);
+            }
+    CHECK(tick >= 10);
+    CHECK(grey == tick);
+}
+
+} // namespace
+
+bool highContrastAsked()
+{
+    return contrastOn;
+}
+
+TEST_CASE("high contrast turned on and off while the window is open")
+{
+    SavedColours saved;
+    Shown s;
+    for (const scenarios::ColourPoint &p : scenarios::colourPoints()) {
+        CAPTURE(p.where);
+        CHECK(hex(s.pixel(p.x, p.y)) == hex(rgb(p.colour)));
+    }
+
+    SUBCASE("on: the system's colours at once, locked boxes in its grey text")
+    {
+        switchContrast(s, true, &Dark);
+        checkUnlocked(s, Dark);
+        s.clickBox(0);
+        s.clickBox(2);
+        s.verifyBoxes(false, {0, 2});
+        checkLocked(s, Dark);
+        CHECK(hex(s.pixel(352, 84)) == hex(Dark.buttonFace));
+
+        // Another theme chosen while high contrast stays on: the system's
+        // colours change and nothing else is said.
+        setColours(Light);
+        s.pump();
+        checkLocked(s, Light);
+        CHECK(hex(s.pixel(4, 4)) == hex(Light.window));
+        CHECK(hex(s.pixel(352, 84)) == hex(Light.buttonFace));
+        s.clickClear();
+        checkUnlocked(s, Light);
+    }
+    SUBCASE("off again: the design's colours, the design's locked grey")
+    {
+        switchContrast(s, true, &Dark);
+        switchContrast(s, false, &saved.saved);
+        for (const scenarios::ColourPoint &p : scenarios::colourPoints()) {
+            CAPTURE(p.where);
+            CHECK(hex(s.pixel(p.x, p.y)) == hex(rgb(p.colour)));
+        }
+        s.clickBox(0);
+        s.clickBox(2);
+        const design::Colour &locked = design::LockedCaptionColour;
+        const COLORREF grey = RGB(locked.red, locked.green, locked.blue);
+        CHECK(count(capture(s.box(1)), grey, s.px(20)) >= 20);
+    }
+}
+
+TEST_CASE("without high contrast, a change of the system's colours is drawn at once")
+{
+    SavedColours saved;
+    Shown s;
+    // Чисти's caption is in the system's button-text colour on the design's red.
+    const COLORREF white = RGB(255, 255, 255);
+    const HWND clear = item(s.form, controlIds::ClearButton);
+    CHECK(count(capture(clear), white) == 0);
+    const int role = COLOR_BTNTEXT;
+    REQUIRE(SetSysColors(1, &role, &white));
+    s.pump();
+    CHECK(count(capture(clear), white) >= 20);
+    CHECK(hex(s.pixel(352, 84)) == hex(rgb(scenarios::colour("clearButton"))));
+}
