@@ -73,6 +73,15 @@ inline constexpr HighContrastColours HighContrast{
     SystemColour::Window,   SystemColour::WindowText, SystemColour::Window,
     SystemColour::GrayText, SystemColour::ButtonFace, SystemColour::ButtonText};
 
+// Where a platform says high contrast only through the palette it gives a
+// program (Qt on Linux), a palette whose window text stands at this contrast
+// or more on its window is taken for a high-contrast one: the contrast themes
+// of Windows and GNOME's HighContrast are black and white (21:1), the
+// ordinary themes stay well below (GNOME's Adwaita 11.6:1, KDE's Breeze
+// 13.4:1 and Breeze Dark 10.7:1), and so does the light palette Qt gives
+// where the platform gives none (18.3:1).
+inline constexpr double HighContrastRatio = 19.0;
+
 // How "Чисти" is drawn in its colour, the same by every front end, in design
 // pixels: a bevel in a lighter and a darker shade of the face, raised, and
 // sunken while the button is held down, when its caption moves down and

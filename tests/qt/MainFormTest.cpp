@@ -10,9 +10,13 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRawFont>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTextBlock>
 #include <QtTest/QtTest>
+
+#include <algorithm>
+#include <map>
 
 namespace {
 
@@ -550,6 +554,88 @@ private slots:
         QVERIFY2(tick >= 10, "checked and unchecked look alike when locked");
         QVERIFY2(contrastOf(darkestTick, face) >= 4.5,
                  qPrintable(QString::number(contrastOf(darkestTick, face))));
+    }
+
+    // A high-contrast palette from the platform (as its theme delivers one:
+    // the application's palette changes and every widget hears of it) is
+    // followed at once, each role in its system colour, and left again.
+    void highContrastFollowsThePlatformPalette()
+    {
+        const QPalette before = QApplication::palette();
+        QPalette hc;
+        const QColor window(0, 0, 0), text(255, 255, 255), face(0x20, 0x20, 0x20),
+            buttonText(255, 255, 0), grey(0x3F, 0xF2, 0x3F);
+        for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            const bool off = g == QPalette::Disabled;
+            hc.setColor(g, QPalette::Window, window);
+            hc.setColor(g, QPalette::Base, window);
+            hc.setColor(g, QPalette::WindowText, off ? grey : text);
+            hc.setColor(g, QPalette::Text, off ? grey : text);
+            hc.setColor(g, QPalette::Button, face);
+            hc.setColor(g, QPalette::ButtonText, off ? grey : buttonText);
+        }
+        Shown s;
+        QVERIFY(s.ready());
+        QApplication::setPalette(hc);
+        const auto restore = qScopeGuard([&] { QApplication::setPalette(before); });
+        QCoreApplication::processEvents();
+
+        const auto count = [](const QImage &image, QRect logical, const QColor &c) {
+            const qreal dpr = image.devicePixelRatio();
+            int n = 0;
+            for (int y = qRound(logical.top() * dpr); y < qRound((logical.bottom() + 1) * dpr); ++y)
+                for (int x = qRound(logical.left() * dpr); x < qRound((logical.right() + 1) * dpr);
+                     ++x)
+                    n += image.pixelColor(x, y) == c;
+            return n;
+        };
+        const auto caption = [&](int i) { return s.box(i)->geometry().adjusted(24, 2, -2, -2); };
+        const std::map<std::string, QColor> role{
+            {"window", window}, {"label", window}, {"raceBox", window}, {"clearButton", face}};
+        QImage image = s.form.grab().toImage();
+        for (const scenarios::ColourPoint &p : scenarios::colourPoints())
+            QVERIFY2(pixelAt(image, QPoint(p.x, p.y)) == role.at(p.colourName), p.where.c_str());
+        QVERIFY(count(image, s.label()->geometry(), text) >= 20);
+        for (int i = 0; i < 4; ++i)
+            QVERIFY2(count(image, caption(i), text) >= 20, qPrintable(QString::number(i)));
+        QVERIFY(count(image, s.clearButton()->geometry(), buttonText) >= 20);
+
+        // Locked: the captions in the grey text, none in the text colour;
+        // the tick of a picked box plainly on its indicator.
+        s.clickBox(0);
+        s.clickBox(2);
+        s.verifyBoxes(false, {0, 2});
+        image = s.form.grab().toImage();
+        for (int i = 0; i < 4; ++i) {
+            QVERIFY2(count(image, caption(i), grey) >= 20, qPrintable(QString::number(i)));
+            QVERIFY2(count(image, caption(i), text) == 0, qPrintable(QString::number(i)));
+        }
+        const qreal dpr = image.devicePixelRatio();
+        const QPoint picked = s.box(0)->geometry().topLeft() * dpr;
+        const QPoint unpicked = s.box(1)->geometry().topLeft() * dpr;
+        // The tick: what differs from an unpicked box; its strokes (not
+        // their smoothed edges) at least 3:1 on the indicator.
+        int tick = 0;
+        int strong = 0;
+        for (int y = 0; y < qRound(25 * dpr); ++y)
+            for (int x = 0; x < qRound(18 * dpr); ++x) {
+                const QColor a = image.pixelColor(picked + QPoint(x, y));
+                if (a != image.pixelColor(unpicked + QPoint(x, y))) {
+                    ++tick;
+                    strong += contrastOf(a, window) >= 3.0;
+                }
+            }
+        QVERIFY2(tick >= 10, "the tick of a locked box is not drawn");
+        QVERIFY2(strong >= tick / 3, qPrintable(QStringLiteral("%1 of %2").arg(strong).arg(tick)));
+
+        // The platform's ordinary palette again: the design's colours.
+        QApplication::setPalette(before);
+        QCoreApplication::processEvents();
+        image = s.form.grab().toImage();
+        for (const scenarios::ColourPoint &p : scenarios::colourPoints())
+            QVERIFY2(pixelAt(image, QPoint(p.x, p.y)) ==
+                         QColor(p.colour.red, p.colour.green, p.colour.blue),
+                     p.where.c_str());
     }
 
     void resultTextIsSelectableButNotEditable()

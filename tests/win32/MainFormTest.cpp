@@ -54,6 +54,18 @@ TEST_CASE("start-up: the essay, the saying, the captions, all boxes ready")
     DeleteObject(info.hbmMask);
 }
 
+TEST_CASE("the first focus comes once the window is on the screen, on the result area")
+{
+    // A screen reader may pass over a focus given in a window nobody can see;
+    // the window's first one is what it reads at opening.
+    Shown s;
+    REQUIRE(!FocusLog::entries.empty());
+    const FocusLog::Entry &first = FocusLog::entries.front();
+    CHECK(first.window == item(s.form, controlIds::TextBox));
+    CHECK_MESSAGE(first.shown, "the focus was given while the window was hidden");
+    CHECK(GetFocus() == item(s.form, controlIds::TextBox));
+}
+
 TEST_CASE("a program file without its texts opens no window, tells why, and ends nothing")
 {
     // The windows of the cases before closed as the program does, with a quit.
@@ -350,7 +362,7 @@ void verify(Shown &s, const scenarios::Expect &e)
     }
     if (e.focusBeforeGrey) {
         REQUIRE(!FocusLog::entries.empty());
-        const auto &[window, boxesAvailable] = FocusLog::entries.back();
+        const auto &[window, boxesAvailable, shown] = FocusLog::entries.back();
         CHECK(nameOf(s.form, window) == *e.focusBeforeGrey);
         CHECK_MESSAGE(boxesAvailable, "the focus moved only after the boxes were greyed");
     }

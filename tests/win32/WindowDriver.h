@@ -79,32 +79,53 @@ inline HWND item(const MainForm &form, int id)
     return GetDlgItem(form.hwnd(), id);
 }
 
-// Each window that took the focus, and whether the first box was available at
-// that moment: a thread's CBT hook hears of a focus change before it happens.
+// Each window that took the focus, whether the first box was available and
+// whether the window was on the screen at that moment: a thread's CBT hook
+// hears of a focus change before it happens.
 struct FocusLog
 {
-    static inline std::vector<std::pair<HWND, bool>> entries;
-    static inline HWND firstBox = nullptr;
+    struct Entry
+    {
+        HWND window;
+        bool boxesAvailable;
+        bool shown;
+    };
+    static inline std::vector<Entry> entries;
     static LRESULT CALLBACK hook(int code, WPARAM wParam, LPARAM lParam)
     {
-        if (code == HCBT_SETFOCUS && wParam)
-            entries.emplace_back(reinterpret_cast<HWND>(wParam), IsWindowEnabled(firstBox) != 0);
+        if (code == HCBT_SETFOCUS && wParam) {
+            const auto window = reinterpret_cast<HWND>(wParam);
+            const HWND root = GetAncestor(window, GA_ROOT);
+            entries.push_back({window, IsWindowEnabled(GetDlgItem(root, controlIds::RaceBox)) != 0,
+                               IsWindowVisible(root) != 0});
+        }
         return CallNextHookEx(nullptr, code, wParam, lParam);
     }
 };
 
+// Set before the window is made: every focus change of the thread is heard.
+struct FocusHook
+{
+    HHOOK hook = nullptr;
+    FocusHook()
+    {
+        FocusLog::entries.clear();
+        hook = SetWindowsHookExW(WH_CBT, FocusLog::hook, nullptr, GetCurrentThreadId());
+        REQUIRE(hook);
+    }
+    ~FocusHook() { UnhookWindowsHookEx(hook); }
+    FocusHook(const FocusHook &) = delete;
+    FocusHook &operator=(const FocusHook &) = delete;
+};
+
 struct Shown
 {
+    FocusHook focusHook;
     MainForm form{GetModuleHandleW(nullptr)};
-    HHOOK focusHook = nullptr;
 
     Shown()
     {
         REQUIRE(form.hwnd());
-        FocusLog::entries.clear();
-        FocusLog::firstBox = box(0);
-        focusHook = SetWindowsHookExW(WH_CBT, FocusLog::hook, nullptr, GetCurrentThreadId());
-        REQUIRE(focusHook);
         form.show(SW_SHOWNORMAL);
         SetForegroundWindow(form.hwnd());
         REQUIRE(waitFor([&] { return GetForegroundWindow() == form.hwnd(); }));
@@ -112,7 +133,6 @@ struct Shown
         // What the window drew reaches the screen when its queue is idle.
         pump();
     }
-    ~Shown() { UnhookWindowsHookEx(focusHook); }
     Shown(const Shown &) = delete;
     Shown &operator=(const Shown &) = delete;
 

@@ -5,25 +5,20 @@
 #include <QStylePainter>
 #include <qdrawutil.h>
 
-namespace {
+ColourButton::ColourButton(const QString &text, QWidget *parent) : QPushButton(text, parent) {}
 
-QColor qcolor(const design::Colour &c)
+void ColourButton::setColours(const QColor &face, const QColor &caption, const QColor &light,
+                              const QColor &dark)
 {
-    return QColor(c.red, c.green, c.blue);
-}
-
-} // namespace
-
-ColourButton::ColourButton(const QString &text, const design::Colour &face, QWidget *parent)
-    : QPushButton(text, parent), m_bevel(qcolor(face))
-{
-    // The bevel in the design's shades of the face, as every front end draws it.
-    m_bevel.setColor(QPalette::Light, qcolor(design::lighter(face)));
-    m_bevel.setColor(QPalette::Dark, qcolor(design::darker(face)));
+    m_bevel = QPalette(face);
+    m_bevel.setColor(QPalette::Light, light);
+    m_bevel.setColor(QPalette::Dark, dark);
     // The caption is drawn by the style from the palette's button roles.
     QPalette pal = palette();
-    pal.setColor(QPalette::Button, qcolor(face));
+    pal.setColor(QPalette::Button, face);
+    pal.setColor(QPalette::ButtonText, caption);
     setPalette(pal);
+    update();
 }
 
 void ColourButton::paintEvent(QPaintEvent *)

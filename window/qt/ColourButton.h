@@ -13,7 +13,10 @@ class ColourButton : public QPushButton
     Q_OBJECT
 
 public:
-    ColourButton(const QString &text, const design::Colour &face, QWidget *parent = nullptr);
+    ColourButton(const QString &text, QWidget *parent = nullptr);
+    // The face, the caption and the bevel's light and dark lines.
+    void setColours(const QColor &face, const QColor &caption, const QColor &light,
+                    const QColor &dark);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -2,10 +2,13 @@
 
 #include "BuildInfo.h"
 #include "ColourButton.h"
+#include "Contrast.h"
 #include "Design.h"
 #include "RaceCheckBox.h"
 #include "TextBox.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QFile>
 #include <QLabel>
 #include <QPainter>
@@ -38,21 +41,59 @@ QColor colour(const design::Colour &c)
     return {c.red, c.green, c.blue};
 }
 
+unsigned rgbOf(const QColor &c)
+{
+    return c.rgb() & 0xFFFFFFu;
+}
+
+// The colour a system role has in a palette; grey text is what the palette
+// gives disabled text.
+QColor systemColour(const QPalette &pal, design::SystemColour c)
+{
+    switch (c) {
+    case design::SystemColour::Window:
+        return pal.color(QPalette::Active, QPalette::Window);
+    case design::SystemColour::WindowText:
+        return pal.color(QPalette::Active, QPalette::WindowText);
+    case design::SystemColour::ButtonFace:
+        return pal.color(QPalette::Active, QPalette::Button);
+    case design::SystemColour::ButtonText:
+        return pal.color(QPalette::Active, QPalette::ButtonText);
+    case design::SystemColour::GrayText:
+        break;
+    }
+    return pal.color(QPalette::Disabled, QPalette::WindowText);
+}
+
 // The backgrounds are filled by the widgets themselves (the window in its
 // paintEvent, the label and the boxes by autoFillBackground from their own
 // palettes, the button by ColourButton), never left to the style: some styles
 // ignore a palette's colours for their controls. No style sheets: they put
 // every paint through rule matching, which costs start-up and redraw time.
-// A locked box's text colour comes in the same palette, set once.
-void fillBackground(QWidget *widget, const QColor &fill, const QColor &lockedText = {})
+// Text colours are set only where given (high contrast): the design's
+// captions are in the platform's text colour. A locked box's text colour
+// comes in the same palette.
+void colourWidget(QWidget *widget, const QColor &fill, const QColor &text = {},
+                  const QColor &lockedText = {}, const QColor &indicator = {})
 {
-    QPalette pal = widget->palette();
+    QPalette pal = QApplication::palette(widget);
     pal.setColor(widget->backgroundRole(), fill);
+    if (text.isValid())
+        for (QPalette::ColorRole role :
+             {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+            for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+                pal.setColor(group, role, text);
     if (lockedText.isValid()) {
         for (QPalette::ColorRole role :
              {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
             pal.setColor(QPalette::Disabled, role, lockedText);
+        // Nor does a style etch it in a lighter shadow: the caption is the
+        // locked colour alone, as every front end draws it.
+        pal.setColor(QPalette::Disabled, QPalette::Light, fill);
     }
+    // A check box's indicator is drawn on the palette's base colour.
+    if (indicator.isValid())
+        pal.setColor(QPalette::Base, indicator);
     widget->setPalette(pal);
     widget->setAutoFillBackground(true);
 }
@@ -93,19 +134,17 @@ MainForm::MainForm(QWidget *parent) : QWidget(parent)
 
     Label1 = new QLabel(text(design::LabelCaption), this);
     Label1->setAlignment(Qt::AlignCenter);
-    fillBackground(Label1, colour(design::LabelColour));
 
     for (RaceIndex i = 0; i < RaceCount; ++i) {
         RaceCheckBox *box =
             new RaceCheckBox(text(design::RaceCaptions[static_cast<std::size_t>(i)]), this);
-        fillBackground(box, colour(design::RaceBoxColour), colour(design::LockedCaptionColour));
         // toggled, not clicked: a change of the checked state by any means the
         // student has (mouse, Space, a screen reader's action) is a pick.
         connect(box, &QCheckBox::toggled, this, [this, i] { m_core.raceBoxToggled(i); });
         Check1[static_cast<std::size_t>(i)] = box;
     }
 
-    Command1 = new ColourButton(text(design::ClearCaption), design::ClearButtonColour, this);
+    Command1 = new ColourButton(text(design::ClearCaption), this);
     // Enter presses the focused button as Space does, as in a dialog.
     Command1->setAutoDefault(true);
     connect(Command1, &QPushButton::clicked, this, [this] { m_core.clearPressed(); });
@@ -128,16 +167,60 @@ MainForm::MainForm(QWidget *parent) : QWidget(parent)
         setGeometry(QRect(QPoint(at.x, at.y), ClientSize));
     }
 
+    applyColours();
     m_core.load(resourceText(QStringLiteral(":/naslednik/essay.txt")));
 }
 
 MainForm::~MainForm() = default;
 
+bool MainForm::highContrast() const
+{
+    const QPalette pal = QApplication::palette();
+    return contrast::isHighContrast(rgbOf(pal.color(QPalette::Window)),
+                                    rgbOf(pal.color(QPalette::WindowText)));
+}
+
+void MainForm::applyColours()
+{
+    const QPalette pal = QApplication::palette();
+    if (highContrast()) {
+        const design::HighContrastColours &hc = design::HighContrast;
+        const QColor window = systemColour(pal, hc.window);
+        const QColor textColour = systemColour(pal, hc.text);
+        const QColor locked = systemColour(pal, hc.locked);
+        m_windowColour = window;
+        colourWidget(Label1, window, textColour);
+        for (RaceCheckBox *box : Check1)
+            colourWidget(box, window, textColour, locked, systemColour(pal, hc.indicatorFace));
+        const QColor buttonText = systemColour(pal, hc.buttonText);
+        Command1->setColours(systemColour(pal, hc.buttonFace), buttonText, buttonText, buttonText);
+    } else {
+        m_windowColour = colour(design::WindowColour);
+        colourWidget(Label1, colour(design::LabelColour));
+        for (RaceCheckBox *box : Check1)
+            colourWidget(box, colour(design::RaceBoxColour), {},
+                         colour(design::LockedCaptionColour));
+        const design::Colour &face = design::ClearButtonColour;
+        Command1->setColours(colour(face), pal.color(QPalette::ButtonText),
+                             colour(design::lighter(face)), colour(design::darker(face)));
+    }
+    update();
+}
+
+bool MainForm::event(QEvent *e)
+{
+    // The platform's palette changed (a theme or a contrast setting chosen
+    // while the program runs): the colours are taken again.
+    if (e->type() == QEvent::ApplicationPaletteChange)
+        applyColours();
+    return QWidget::event(e);
+}
+
 void MainForm::paintEvent(QPaintEvent *)
 {
     // Filled here rather than from the window's palette, which every child
     // would inherit: the text boxes keep the platform's own colours.
-    QPainter(this).fillRect(rect(), colour(design::WindowColour));
+    QPainter(this).fillRect(rect(), m_windowColour);
 }
 
 RaceCheckBox *MainForm::raceBox(RaceIndex i) const

@@ -3,6 +3,7 @@
 #include "WindowControls.h"
 #include "WindowCore.h"
 
+#include <QColor>
 #include <QWidget>
 
 #include <array>
@@ -28,8 +29,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
+    bool highContrast() const;
+    void applyColours();
     RaceCheckBox *raceBox(RaceIndex i) const;
     QWidget *control(design::Control c) const;
 
@@ -46,6 +50,8 @@ private:
     QLabel *Label1 = nullptr;
     std::array<RaceCheckBox *, RaceCount> Check1{};
     ColourButton *Command1 = nullptr;
+
+    QColor m_windowColour;
 
     WindowCore m_core{*this};
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Design.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -20,6 +22,13 @@ inline double ratio(unsigned a, unsigned b)
 {
     const double la = luminance(a), lb = luminance(b);
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Whether a platform's palette, its window colour and its window text (as
+// 0xRRGGBB), is a high-contrast one.
+inline bool isHighContrast(unsigned window, unsigned windowText)
+{
+    return ratio(window, windowText) >= design::HighContrastRatio;
 }
 
 } // namespace contrast
