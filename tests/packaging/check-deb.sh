@@ -41,11 +41,16 @@ echo "Recommends: $recommends"
 check '[ "$recommends" = qt6-wayland ]' "recommends qt6-wayland"
 check '[ "$(dpkg-deb -f "$deb" Version)" = "$version" ]' "the package version is $version"
 
-# Debian's own checker finds nothing to say, errors or warnings.
+# Debian's own checker finds nothing to say, down to its pedantic and
+# informational tags: the program is hardened and stripped as Debian builds
+# a package (its hardening tags would be hardening-no-fortify-functions,
+# hardening-no-bindnow, hardening-no-relro, hardening-no-pie).
 status=0
-lintian --fail-on error,warning --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 || status=$?
+lintian --pedantic -I --fail-on error,warning,info,pedantic --tag-display-limit 0 "$deb" \
+  >"$work/lintian.log" 2>&1 || status=$?
 grep -v "running with root privileges" "$work/lintian.log" || true
-check '[ $status = 0 ]' "lintian is clean"
+check '[ $status = 0 ]' "lintian --pedantic -I is clean"
+check '! grep -q "hardening-" "$work/lintian.log"' "no hardening tag"
 check 'zcat "$root/usr/share/doc/naslednik/changelog.gz" | head -1 | grep -q "^naslednik ($version) "' \
   "the changelog of a native package"
 check 'head -1 "$root/usr/share/doc/naslednik/copyright" |
