@@ -12,10 +12,20 @@
 # The same source gives the same package: the ProductCode is a name-based
 # UUID of the UpgradeCode and the version, the PackageCode one of those and
 # the program file's bytes, and the package's dates are SOURCE_DATE_EPOCH
-# (the program file's time when unset).
-#   make-msi.sh WXS PROGRAM.exe ICON.ico VERSION OUT.msi
+# (the program file's time when unset). The x86 package's ProductCode is
+# the x64 one's with the architecture in its name.
+#   make-msi.sh WXS PROGRAM.exe ICON.ico VERSION OUT.msi [ARCH [WINDRES]]
+# ARCH is x64 or x86 (NASLEDNIK_WINDOWS_ARCH, x64 when neither is given);
+# WINDRES reads the program file's version record (NASLEDNIK_WINDRES).
 set -euo pipefail
 wxs=$1 program=$2 icon=$3 version=$4 out=$5
+arch=${6:-${NASLEDNIK_WINDOWS_ARCH:-x64}}
+windres=${7:-${NASLEDNIK_WINDRES:-x86_64-w64-mingw32-windres}}
+case $arch in
+  x64) template="x64;1026" product_name="naslednik $version" ;;
+  x86) template="Intel;1026" product_name="naslednik $version x86" ;;
+  *) echo "make-msi: no such architecture: $arch (x64 or x86)" >&2; exit 2 ;;
+esac
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -36,11 +46,11 @@ downgrade="Вече е инсталирана по-нова версия на $n
 same="Тази версия на $name вече е инсталирана."
 old_windows="$name работи на Windows 7 със Service Pack 1 и по-нови версии."
 uuid5() { python3 -c 'import sys, uuid; print(str(uuid.uuid5(uuid.UUID(sys.argv[1]), sys.argv[2])).upper())' "$@"; }
-product_code=$(uuid5 "$upgrade_code" "naslednik $version")
+product_code=$(uuid5 "$upgrade_code" "$product_name")
 package_code=$(uuid5 "$upgrade_code" "naslednik $version $(sha256sum <"$program" | cut -d' ' -f1)")
 export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(stat -c %Y "$program")}
 # The program file's own version, from its version record.
-file_version=$(x86_64-w64-mingw32-windres -J coff -O rc "$program" 2>/dev/null |
+file_version=$("$windres" -J coff -O rc "$program" 2>/dev/null |
   sed -n 's/^ *FILEVERSION *\([0-9]*\), *\([0-9]*\), *\([0-9]*\), *\([0-9]*\).*/\1.\2.\3.\4/p' | head -n 1)
 [ -n "$file_version" ] || { echo "make-msi: no version record in $program" >&2; exit 1; }
 
@@ -57,7 +67,7 @@ touch -d "@$SOURCE_DATE_EPOCH" "$work"/*
 stamp=$(date -u -d "@$SOURCE_DATE_EPOCH" '+%Y-%m-%d %H:%M:%S')
 wixl() { faketime -f "$stamp" wixl "$@"; }
 msibuild() { faketime -f "$stamp" msibuild "$@"; }
-(cd "$work" && wixl -a x64 -D Version="$version" -D ProductCode="{$product_code}" \
+(cd "$work" && wixl -a "$arch" -D Version="$version" -D ProductCode="{$product_code}" \
   -o package.msi naslednik.wxs) 2> >(grep -v -e 'builder.vala:[0-9]*: unimplemented' >&2)
 
 export_table() { msiinfo export "$work/package.msi" "$1"; }
@@ -101,5 +111,5 @@ done
 # The summary: its language among the product's (1026, Bulgarian), so that
 # the upgrade rules find the installed version, and the package code.
 msibuild "$work/package.msi" -s "$folder $version" "$publisher" \
-  "x64;1026" "{$package_code}"
+  "$template" "{$package_code}"
 mv "$work/package.msi" "$out"

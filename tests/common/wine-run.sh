@@ -3,6 +3,9 @@
 # Wine's debug output off, on the X display it is given, and ends that
 # prefix's Wine processes afterwards, and no others.
 #   wine-run.sh PREFIXES_DIR PROGRAM.exe [ARGS...]
+# NASLEDNIK_WINEARCH is the Windows the prefixes are: win64 (64-bit Windows,
+# the default) or win32 (32-bit Windows, for the x86 program), each in its own
+# PREFIXES_DIR.
 # NASLEDNIK_WINE_DPI (96 unless set) picks the prefix: one per DPI, each made
 # once, with "Times New Roman" resolved to Liberation Serif (same metrics,
 # Cyrillic) as Windows has the real font. Xvfb runs no window manager, so Wine
@@ -15,9 +18,15 @@ set -euo pipefail
 prefixes=$1
 shift
 dpi=${NASLEDNIK_WINE_DPI:-96}
-wine=${NASLEDNIK_WINE:-/usr/lib/wine/wine64}
+arch=${NASLEDNIK_WINEARCH:-win64}
+case $arch in
+  win64) default_wine=/usr/lib/wine/wine64 ;;
+  win32) default_wine=/usr/lib/wine/wine ;;
+  *) echo "wine-run: NASLEDNIK_WINEARCH is win64 or win32, not $arch" >&2; exit 2 ;;
+esac
+wine=${NASLEDNIK_WINE:-$default_wine}
 wineserver=${NASLEDNIK_WINESERVER:-/usr/lib/wine/wineserver}
-export WINEPREFIX="$prefixes/dpi$dpi" WINEARCH=win64 WINEDEBUG=-all
+export WINEPREFIX="$prefixes/dpi$dpi" WINEARCH=$arch WINEDEBUG=-all
 export HOME="$prefixes/home" XDG_CONFIG_HOME="$prefixes/home/.config" XDG_DATA_HOME="$prefixes/home/.local/share" \
   XDG_CACHE_HOME="$prefixes/home/.cache"
 # No Mono or Gecko download prompts: the program needs neither.

@@ -57,13 +57,23 @@ check 'head -1 "$root/usr/share/doc/naslednik/copyright" |
        grep -qx "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/"' \
   "the copyright in Debian's machine-readable format"
 
-# The unpacked program starts on a real X server and maps its window.
+# The unpacked program starts on a real X server and maps its window, whose
+# class is the one the desktop entry names: a dock puts the running window
+# under the entry's icon by it, not beside it.
 export root
-check 'xvfb-run -a -s "-screen 0 1024x768x24" bash -c "
+xvfb-run -a -s "-screen 0 1024x768x24" bash -c "
     \"\$root/usr/bin/naslednik\" & pid=\$!
-    timeout 20 xdotool search --sync --onlyvisible --name \"\$NASLEDNIK_TITLE\" >/dev/null
-    status=\$?; kill \$pid; wait \$pid 2>/dev/null; exit \$status"' \
-  "the unpacked program shows its window"
+    window=\$(timeout 20 xdotool search --sync --onlyvisible --name \"\$NASLEDNIK_TITLE\" | head -n 1)
+    [ -n \"\$window\" ] && xprop -id \"\$window\" WM_CLASS
+    status=\$?; kill \$pid; wait \$pid 2>/dev/null; exit \$status" >"$work/wm_class" 2>&1
+shown=$?
+cat "$work/wm_class"
+check '[ $shown = 0 ]' "the unpacked program shows its window"
+# WM_CLASS(STRING) = "instance", "class": the entry's StartupWMClass is the class.
+wm_class=$(sed -n 's/^WM_CLASS(STRING) = "[^"]*", "\([^"]*\)"$/\1/p' "$work/wm_class")
+startup_class=$(sed -n 's/^StartupWMClass=//p' "$desktop")
+check '[ -n "$wm_class" ] && [ "$wm_class" = "$startup_class" ]' \
+  "the desktop entry's StartupWMClass ($startup_class) is the window's class ($wm_class)"
 
 [ "$fail" = 0 ] && echo "package: contents, dependencies and start-up as expected"
 exit "$fail"

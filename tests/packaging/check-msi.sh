@@ -8,9 +8,12 @@
 #   check-msi.sh WINE_RUN PREFIXES MSI PROGRAM.exe WXS MAKE_MSI ICON VERSION NAME
 # No pipefail: a check that stops reading early (grep -q) is not a failure.
 # The identity it states comes from the build: NASLEDNIK_PUBLISHER,
-# NASLEDNIK_ABOUT_URL and NASLEDNIK_FOLDER (the folder in Program Files).
+# NASLEDNIK_ABOUT_URL and NASLEDNIK_FOLDER (the folder in Program Files), and
+# NASLEDNIK_WINDOWS_ARCH (x64 or x86), which Windows it is installed on: a
+# 64-bit one for x64, a 32-bit one for x86 (the prefix wine-run.sh makes).
 set -u
 publisher=$NASLEDNIK_PUBLISHER about=$NASLEDNIK_ABOUT_URL folder_name=$NASLEDNIK_FOLDER
+arch=$NASLEDNIK_WINDOWS_ARCH
 wine_run=$1 prefixes=$2 msi=$3 program=$4 wxs=$5 make_msi=$6 icon=$7 version=$8 name=$9
 title=$NASLEDNIK_TITLE
 work=$(mktemp -d)
@@ -38,7 +41,11 @@ check '[ "$(property "$msi" ProductVersion)" = "$version" ]' "ProductVersion is 
 check '[[ "$version" =~ ^[0-9]+\.[0-9]+\.[0-9]+$ ]]' "as Windows Installer compares them"
 check '[ "$(property "$msi" UpgradeCode)" = "{6B1F3C2E-5A4D-4E8B-9C1A-2F7D8E9A0B1C}" ]' \
   "the UpgradeCode, in upper case"
-check 'msiinfo suminfo "$msi" | grep -qx "Template: x64;1026"' \
+case $arch in
+  x64) template="x64;1026" program_files=ProgramFiles64Folder version_nt=VersionNT64 ;;
+  x86) template="Intel;1026" program_files=ProgramFilesFolder version_nt=VersionNT ;;
+esac
+check 'msiinfo suminfo "$msi" | grep -qx "Template: $template"' \
   "the summary names the product's language, 1026 (FindRelatedProducts)"
 check '[ "$(property "$msi" ProductLanguage)" = 1026 ]' "ProductLanguage 1026"
 check '[ "$(property "$msi" Manufacturer)" = "$publisher" ]' "the publisher is $publisher"
@@ -70,11 +77,11 @@ check '! table "$msi" RemoveFile | awk -F "\t" '"'"'$4 == "ProgramMenuFolder" { 
 check 'table "$msi" File | grep -qP "^naslednik.exe\tProgram\t[^\t]*\t\d+\t1\.0\.0\.0\t1026\t"' \
   "the program file carries its version and language, as its version record"
 check '! table "$msi" MsiFileHash | grep -q "^naslednik.exe"' "and so no hash"
-check 'table "$msi" LaunchCondition | grep -qF "VersionNT64 = 601 AND ServicePackLevel >= 1)	Наследник работи на Windows 7 със Service Pack 1"' \
+check 'table "$msi" LaunchCondition | grep -qF "$version_nt = 601 AND ServicePackLevel >= 1)	Наследник работи на Windows 7 със Service Pack 1"' \
   "older than Windows 7 SP1 is refused, in Bulgarian"
 check '[ "$(property "$msi" ALLUSERS)" = 1 ]' "installs per machine"
 check '[ "$(property "$msi" ARPPRODUCTICON)" = naslednik.ico ]' "the entry's icon"
-check 'msiinfo export "$msi" Directory | grep -qP "^INSTALLDIR\tProgramFiles64Folder\t[A-Z0-9]{1,6}~1\|$folder_name\r$"' \
+check 'msiinfo export "$msi" Directory | grep -qP "^INSTALLDIR\t$program_files\t[A-Z0-9]{1,6}~1\|$folder_name\r$"' \
   "into Program Files\\$folder_name"
 check 'msiinfo export "$msi" Shortcut |
        grep -qP "^StartMenuShortcut\tProgramMenuFolder\tNASLED~1\|$name\t$shortcut_component\t\[#naslednik.exe\]\t.*\tnaslednik.ico\t\t\tINSTALLDIR\t"' \
@@ -116,6 +123,14 @@ check 'grep -qiF "\"InstallLocation\"=\"C:\\\\Program Files\\\\$folder_name\\\\\
   "and where it is installed"
 check 'wine reg query "$uninstall_key\\$code" /v UninstallString | grep -qiF "MsiExec.exe /X$code"' \
   "and an uninstaller"
+# What Apps & features offers for it, as it reads the entry: Uninstall only,
+# no Modify and no Repair button.
+section() {
+  key="[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$code]" \
+    awk '$0 == ENVIRON["key"] { on = 1; next } /^\[/ { on = 0 } on' "$work/entries"
+}
+check 'section | grep -qix "\"NoModify\"=dword:00000001"' "Apps & features offers no Modify"
+check 'section | grep -qix "\"NoRepair\"=dword:00000001"' "Apps & features offers no Repair"
 
 # The installed program opens its window.
 bash "$wine_run" "$prefixes" "C:\\Program Files\\$folder_name\\naslednik.exe" &

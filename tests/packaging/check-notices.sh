@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The notices cover what is linked: every archive member and object file in
 # the linker's map of the program file has a row in the licence table, and
-# for each whose licence asks for a notice, THIRD-PARTY-NOTICES.txt holds it.
+# for each whose licence asks for notices, THIRD-PARTY-NOTICES.txt holds every
+# one of them.
 #   check-notices.sh MAP TABLE NOTICES
 set -u
 map=$1 table=$2 notices=$3
@@ -14,7 +15,7 @@ linked() {
     sed -n 's#^\([^ ][^ (]*\)(\([^)]*\))$#\1\t\2#p; s#^\([^ ][^ (]*\)(\([^)]*\)) .*#\1\t\2#p'
   sed -n 's#^LOAD \(.*\.\(o\|obj\|res\)\)$#\1\t-#p' "$map"
 }
-rule() { # rule FILE MEMBER: the first matching row's licence and notice line
+rule() { # rule FILE MEMBER: the first matching row's licence and notice lines (tab-separated)
   local file=$1 member=$2 f m licence notice
   while IFS=$'\t' read -r f m licence notice; do
     case $f in '#'* | '') continue ;; esac
@@ -35,10 +36,14 @@ while IFS=$'\t' read -r path member; do
     unknown+=("$file($member)")
     continue
   fi
-  notice=${found#*$'\t'}
-  if [ "$notice" != - ] && ! grep -qF -- "$notice" "$notices"; then
-    missing+=("$file($member): \"$notice\"")
-  fi
+  notice_lines=${found#*$'\t'}
+  [ "$notice_lines" = - ] && continue
+  IFS=$'\t' read -r -a required <<<"$notice_lines"
+  for notice in "${required[@]}"; do
+    if ! grep -qF -- "$notice" "$notices"; then
+      missing+=("$file($member): \"$notice\"")
+    fi
+  done
 done < <(linked | sort -u)
 
 check '[ "$count" -gt 50 ]' "the map names what is linked ($count parts)"

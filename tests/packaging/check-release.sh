@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The release as a school's IT department makes it, from clean clones of this
 # source (its uncommitted changes applied), each with scripts/package:
-# - two unsigned clones give the same five files, byte for byte: the program
-#   file as linked, the Windows Installer package, the zip, the Debian package
-#   and the page;
+# - two unsigned clones give the same eight files, byte for byte: for x64 and
+#   for x86 the program file as linked, the Windows Installer package and the
+#   zip; the Debian package and the page;
 # - the README's signing command, relative paths and a throwaway certificate,
-#   signs the program file and the installer, once in a fresh clone and once
+#   signs the program files and the installers of both architectures, once in
+#   a fresh clone and once
 #   in a clone already built unsigned; osslsigncode verifies both, and the
 #   signed program file without its signature is the unsigned one;
 # - removing the certificate gives the unsigned packages again, and a
@@ -35,8 +36,11 @@ package() { # package CLONE [from FOLDER] [VAR=VALUE...]: scripts/package, logge
   if [ "${1:-}" = from ]; then from=$2; shift 2; fi
   (cd "$from" && env "$@" bash "$work/$name/scripts/package") >"$work/$name.log" 2>&1
 }
-files=(windows/bin/naslednik.exe package/naslednik-*.msi package/naslednik-*-windows-x64.zip
+files=(windows/bin/naslednik.exe package/naslednik-*-x64.msi package/naslednik-*-windows-x64.zip
+  windows-x86/bin/naslednik.exe package/naslednik-*-x86.msi package/naslednik-*-windows-x86.zip
   package/naslednik_*.deb package/naslednik.html)
+# Each architecture's build tree.
+tree() { case $1 in x64) echo windows ;; x86) echo windows-x86 ;; esac; }
 one() { ls "$work/$1/build/"$2 2>/dev/null | head -n 1; }
 # Says which file differs and where: the first byte, and for archives the
 # members whose listing differs.
@@ -84,29 +88,34 @@ check '[ $? = 0 ]' "scripts/package in the second clone ($work/second.log)"
 wait $fresh
 check '[ $? = 0 ]' "scripts/package with the README's signing command in a fresh clone ($work/fresh.log)"
 
-check 'compare first second' "two clean clones give the same program file, installer, zip, Debian package and page"
-check 'grep -q "naslednik-.*-x64.msi: not signed" "$work/first.log"' "scripts/package says the installer is not signed"
+check 'compare first second' "two clean clones give the same program files, installers and zips (x64, x86), Debian package and page"
+for arch in x64 x86; do
+  check 'grep -q "naslednik-.*-$arch.msi: not signed" "$work/first.log"' \
+    "scripts/package says the $arch installer is not signed"
+done
 
-msi() { one "$1" "package/naslednik-*.msi"; }
+msi() { one "$1" "package/naslednik-*-$2.msi"; }
 zip_exe() {
   rm -rf "$work/unzipped" && mkdir "$work/unzipped" &&
-    (cd "$work/unzipped" && cmake -E tar xf "$(one "$1" "package/naslednik-*-windows-x64.zip")") &&
+    (cd "$work/unzipped" && cmake -E tar xf "$(one "$1" "package/naslednik-*-windows-$2.zip")") &&
     echo "$work/unzipped/naslednik.exe"
 }
 unsigned_copy() { osslsigncode remove-signature -in "$1" -out "$2" >/dev/null 2>&1; }
 check_signed() { # check_signed CLONE WHERE (check evaluates in a function of its own: no $1)
-  local clone=$1 where=$2
-  local packaged=$work/$clone/build/windows/packaging/windows/naslednik.exe log=$work/$clone.log
-  check 'signed_by "$packaged"' "$where: the packages' program file is signed and verifies"
-  check 'signed_by "$(msi "$clone")"' "$where: the installer is signed and verifies"
-  check 'cmp -s "$(zip_exe "$clone")" "$packaged"' "$where: the zip carries the signed program file"
-  check 'grep -q "naslednik-.*-x64.msi: signed by /CN=Naslednik release test" "$log"' \
-    "$where: scripts/package says who signed the installer"
+  local clone=$1 where=$2 arch packaged log=$work/$1.log
   check 'grep -q "without a time stamp" "$log"' \
-    "$where: and that without a time stamp the signature ends with the certificate"
-  rm -f "$work/stripped.exe"
-  check 'unsigned_copy "$packaged" "$work/stripped.exe" && cmp "$work/stripped.exe" "$(one first windows/bin/naslednik.exe)"' \
-    "$where: the signed program file without its signature is the unsigned, reproducible one"
+    "$where: scripts/package says that without a time stamp the signature ends with the certificate"
+  for arch in x64 x86; do
+    packaged=$work/$clone/build/$(tree $arch)/packaging/windows/naslednik.exe
+    check 'signed_by "$packaged"' "$where, $arch: the packages' program file is signed and verifies"
+    check 'signed_by "$(msi "$clone" $arch)"' "$where, $arch: the installer is signed and verifies"
+    check 'cmp -s "$(zip_exe "$clone" $arch)" "$packaged"' "$where, $arch: the zip carries the signed program file"
+    check 'grep -q "naslednik-.*-$arch.msi: signed by /CN=Naslednik release test" "$log"' \
+      "$where, $arch: scripts/package says who signed the installer"
+    rm -f "$work/stripped.exe"
+    check 'unsigned_copy "$packaged" "$work/stripped.exe" && cmp "$work/stripped.exe" "$(one first "$(tree $arch)/bin/naslednik.exe")"' \
+      "$where, $arch: the signed program file without its signature is the unsigned, reproducible one"
+  done
 }
 check_signed fresh "signed in a fresh clone"
 
@@ -123,7 +132,7 @@ package second NASLEDNIK_SIGN_PKCS12=nowhere.p12 NASLEDNIK_SIGN_PASSWORD_FILE=sc
 check '[ $? != 0 ]' "a signing that fails fails scripts/package"
 check 'grep -q "^sign: naslednik.exe is not signed: cannot read the certificate $work/second/nowhere.p12" "$work/second.log"' \
   "with one plain line ($(grep -m1 '^sign:.*not signed:' "$work/second.log"))"
-check '[ -z "$(msi second)" ]' "and no installer is left in build/package"
+check '[ -z "$(msi second x64)" ]' "and no installer is left in build/package"
 
 [ "$fail" = 0 ] && rm -rf "$work"
 exit "$fail"

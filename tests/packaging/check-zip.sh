@@ -2,14 +2,14 @@
 # The portable zip: the program file as built and a README that Notepad shows
 # in Cyrillic (UTF-8 with a byte order mark, CR LF line ends).
 # The licence and the notices of the run-time support linked in go with it.
-#   check-zip.sh ZIP PROGRAM.exe VERSION MSI_VERSION
+#   check-zip.sh ZIP PROGRAM.exe VERSION MSI_VERSION ARCH
 set -u
-zip=$1 program=$2 version=$3 msi_version=$4
+zip=$1 program=$2 version=$3 msi_version=$4 arch=$5
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 . "$(dirname "$0")/../common/checks.sh"
 
-check '[ "$(basename "$zip")" = "naslednik-$version-windows-x64.zip" ]' "the file name carries the version"
+check '[ "$(basename "$zip")" = "naslednik-$version-windows-$arch.zip" ]' "the file name carries the version"
 (cd "$work" && cmake -E tar xf "$zip")
 check '[ "$(ls "$work" | tr "\n" " ")" = "LICENSE.txt README.txt THIRD-PARTY-NOTICES.txt naslednik.exe " ]' \
   "it holds naslednik.exe, README.txt, LICENSE.txt and THIRD-PARTY-NOTICES.txt"
@@ -23,7 +23,11 @@ check '[ "$crlf" = "$lines" ] && [ "$lines" -gt 10 ]' "every line ends in CR LF"
 check 'iconv -f UTF-8 -t UTF-8 "$readme" >/dev/null' "it is valid UTF-8"
 check 'grep -q "Наследник 1.00" "$readme" && grep -q "Naslednik 1.00" "$readme"' \
   "Bulgarian and English, with the version"
-check 'grep -q "naslednik-$msi_version-x64.msi" "$readme"' "it names the installer"
-check 'grep -q "Windows 7 SP1, 8.1," "$readme" && [ "$(grep -c "^10 и 11 (64-битови)\.\|^10 and 11 (64-bit)\." "$readme")" = 2 ]' \
-  "in both languages it names the Windows versions the installer takes: 7 SP1 to 11"
+check 'grep -q "naslednik-$msi_version-$arch.msi" "$readme"' "it names the installer"
+case $arch in
+  x64) bits="^10 и 11 (64-битови)\.\|^10 and 11 (64-bit)\." ;;
+  x86) bits="^10 и 11 (32- и 64-битови)\.\|^10 and 11 (32- and 64-bit)\." ;;
+esac
+check 'grep -q "Windows 7 SP1, 8.1," "$readme" && [ "$(grep -c "$bits" "$readme")" = 2 ]' \
+  "in both languages it names the Windows versions the program runs on: 7 SP1 to 11, $arch"
 exit "$fail"
