@@ -599,6 +599,13 @@ private slots:
         for (int i = 0; i < 4; ++i)
             QVERIFY2(count(image, caption(i), text) >= 20, qPrintable(QString::number(i)));
         QVERIFY(count(image, s.clearButton()->geometry(), buttonText) >= 20);
+        // Each box's indicator stands out from the window by a line in the
+        // text colour.
+        const auto indicator = [&](int i) {
+            return QRect(s.box(i)->geometry().topLeft(), QSize(18, 25));
+        };
+        for (int i = 0; i < 4; ++i)
+            QVERIFY2(count(image, indicator(i), text) >= 30, qPrintable(QString::number(i)));
 
         // Locked: the captions in the grey text, none in the text colour;
         // the tick of a picked box plainly on its indicator.
@@ -609,6 +616,9 @@ private slots:
         for (int i = 0; i < 4; ++i) {
             QVERIFY2(count(image, caption(i), grey) >= 20, qPrintable(QString::number(i)));
             QVERIFY2(count(image, caption(i), text) == 0, qPrintable(QString::number(i)));
+            // The indicator's line too, in the grey.
+            QVERIFY2(count(image, indicator(i), grey) >= 30, qPrintable(QString::number(i)));
+            QVERIFY2(count(image, indicator(i), text) == 0, qPrintable(QString::number(i)));
         }
         const qreal dpr = image.devicePixelRatio();
         const QPoint picked = s.box(0)->geometry().topLeft() * dpr;

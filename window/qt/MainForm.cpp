@@ -190,16 +190,20 @@ void MainForm::applyColours()
         const QColor locked = systemColour(pal, hc.locked);
         m_windowColour = window;
         colourWidget(Label1, window, textColour);
-        for (RaceCheckBox *box : Check1)
+        for (RaceCheckBox *box : Check1) {
             colourWidget(box, window, textColour, locked, systemColour(pal, hc.indicatorFace));
+            box->setIndicatorLine(textColour, locked);
+        }
         const QColor buttonText = systemColour(pal, hc.buttonText);
         Command1->setColours(systemColour(pal, hc.buttonFace), buttonText, buttonText, buttonText);
     } else {
         m_windowColour = colour(design::WindowColour);
         colourWidget(Label1, colour(design::LabelColour));
-        for (RaceCheckBox *box : Check1)
+        for (RaceCheckBox *box : Check1) {
             colourWidget(box, colour(design::RaceBoxColour), {},
                          colour(design::LockedCaptionColour));
+            box->setIndicatorLine({}, {});
+        }
         const design::Colour &face = design::ClearButtonColour;
         Command1->setColours(colour(face), pal.color(QPalette::ButtonText),
                              colour(design::lighter(face)), colour(design::darker(face)));

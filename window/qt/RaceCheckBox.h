@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCheckBox>
+#include <QColor>
 
 // A check box whose whole rectangle is the click target, as on the desktop the
 // window was designed for. A stock QCheckBox only reacts on its indicator and
@@ -12,6 +13,15 @@ class RaceCheckBox : public QCheckBox
 public:
     using QCheckBox::QCheckBox;
 
+    // A line around the indicator, in the colour of an enabled or a locked
+    // box's caption; none when not given (the style's own frame then).
+    void setIndicatorLine(const QColor &enabled, const QColor &locked);
+
 protected:
     bool hitButton(const QPoint &pos) const override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QColor m_enabledLine;
+    QColor m_lockedLine;
 };

@@ -467,7 +467,7 @@ void MainForm::drawClearButton(const DRAWITEMSTRUCT &item) const
     FillRect(dc, &r, m_clearButtonBrush.get());
 
     // A bevel in lighter and darker shades of the face, raised, or sunken
-    // while pressed.
+    // while pressed (in high contrast, lines in the button's text colour).
     const design::ButtonLook &look = design::ClearButtonLook;
     const COLORREF light = m_colours.buttonLight;
     const COLORREF dark = m_colours.buttonDark;
