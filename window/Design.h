@@ -59,7 +59,7 @@ enum class SystemColour { Window, WindowText, ButtonFace, ButtonText, GrayText }
 struct HighContrastColours
 {
     SystemColour window;        // the window's background, the label's, the boxes'
-    SystemColour text;          // the label's and the boxes' captions, an enabled tick
+    SystemColour text;          // the captions, an enabled box's tick and indicator line
     SystemColour indicatorFace; // inside a box's indicator
     SystemColour locked;        // a locked box's caption, tick and indicator's line
     SystemColour buttonFace;    // Чисти
