@@ -85,8 +85,12 @@ def wait_for(condition, seconds=60):
 
 
 def settled():
-    """The events of one step of the student, once no more come for a while."""
-    got = take(1.0)
+    """The events of one step of the student: from its first focus event (each
+    step moves the focus) on, until no more come for a second."""
+    got = []
+    end = time.monotonic() + 30
+    while not focus(got) and time.monotonic() < end:
+        got += take(0.1)
     while True:
         more = take(1.0)
         if not more:
