@@ -4,9 +4,10 @@
 # status 1 when no window can be opened, Qt's own options still taken, the
 # window's legacy name right in a locale that is not UTF-8, and the end of the
 # program when its window is destroyed from outside.
-#   check-command.sh PROGRAM XVFB_RUN XDOTOOL XPROP
+#   check-command.sh PROGRAM XDOTOOL XPROP
 set -u
-program=$1 xvfb_run=$2 xdotool=$3 xprop=$4
+program=$1 xdotool=$2 xprop=$3
+on_xvfb=$(dirname "$0")/../common/run-on-xvfb.py
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 . "$(dirname "$0")/../common/checks.sh"
@@ -50,7 +51,7 @@ check '[ $status = 124 ]' "-platform offscreen -style fusion starts the program"
 
 # A screen of 8-bit colour cannot show the window: said in one line, status 1.
 mkdir -m 700 "$work/runtime"
-"$xvfb_run" -a -s "-screen 0 1024x768x8 -nolisten tcp" \
+"$on_xvfb" --screen 1024x768x8 -- \
   env QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work/runtime" "$program" >"$work/out" 2>"$work/err"
 status=$?
 check '[ $status = 1 ] && grep -qx "naslednik: the screen has 8-bit colour; .*" "$work/err" && one_line' \
@@ -59,7 +60,7 @@ check '[ $status = 1 ] && grep -qx "naslednik: the screen has 8-bit colour; .*" 
 # Started in the POSIX locale (a fresh system's, a container's), the program
 # still names its window in Cyrillic for what reads the legacy WM_NAME (window
 # lists, xdotool): read here in this test's UTF-8 locale.
-"$xvfb_run" -a -s "-screen 0 1024x768x24 -nolisten tcp" bash -c '
+"$on_xvfb" -- bash -c '
   env -u LANG -u LANGUAGE LC_ALL=C "$1" & pid=$!
   window=$("$2" search --sync --onlyvisible --pid $pid | head -n 1)
   "$3" -id "$window" WM_NAME
@@ -68,7 +69,7 @@ check 'grep -q "^WM_NAME([A-Z_]*) = \".*  $NASLEDNIK_TITLE\"$" "$work/names"' \
   "in the POSIX locale the window's legacy name is its Cyrillic title ($(grep -m1 WM_NAME "$work/names" | cut -c1-70))"
 
 # Destroyed from outside, the window takes the program with it.
-"$xvfb_run" -a -s "-screen 0 1024x768x24 -nolisten tcp" bash -c '
+"$on_xvfb" -- bash -c '
   "$1" & pid=$!
   "$2" search --sync --onlyvisible --name "$NASLEDNIK_TITLE" windowclose
   for i in $(seq 50); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done

@@ -61,7 +61,7 @@ check 'head -1 "$root/usr/share/doc/naslednik/copyright" |
 # class is the one the desktop entry names: a dock puts the running window
 # under the entry's icon by it, not beside it.
 export root
-xvfb-run -a -s "-screen 0 1024x768x24" bash -c "
+"$(dirname "$0")/../common/run-on-xvfb.py" -- bash -c "
     \"\$root/usr/bin/naslednik\" & pid=\$!
     window=\$(timeout 20 xdotool search --sync --onlyvisible --name \"\$NASLEDNIK_TITLE\" | head -n 1)
     [ -n \"\$window\" ] && xprop -id \"\$window\" WM_CLASS
