@@ -46,6 +46,8 @@ def start_server(arguments, authority, log_path):
     if not xauth:
         fail("there is no xauth on PATH (Debian's package xauth)")
     cookie = secrets.token_hex(16)
+    # Made first, so that xauth does not say it is making it.
+    open(authority, "ab").close()
     for display in DISPLAYS:
         if locked(display):
             continue
@@ -74,8 +76,9 @@ def start_server(arguments, authority, log_path):
             fail("Xvfb :%d neither started nor ended within %d s" % (display, START_SECONDS))
         with open(log_path, encoding="utf-8", errors="replace") as log:
             said = log.read().strip()
-        # Another test took this display between the look and the start.
-        if "already active" in said or locked(display):
+        # Another test took this display between the look and the start
+        # (its lock, or its socket).
+        if "already active" in said or "already running" in said or locked(display):
             continue
         fail("Xvfb did not start (status %s): %s" % (status, said.replace("\n", " | ")))
     fail("no free X display among :%d to :%d" % (DISPLAYS[0], DISPLAYS[-1]))

@@ -45,9 +45,22 @@ check '[ "$(dpkg-deb -f "$deb" Version)" = "$version" ]' "the package version is
 # informational tags: the program is hardened and stripped as Debian builds
 # a package (its hardening tags would be hardening-no-fortify-functions,
 # hardening-no-bindnow, hardening-no-relro, hardening-no-pie).
+# lintian (Perl) reads the folder it works in as Latin-1: under a path with
+# Cyrillic in it (a checkout in "~/Учебни материали/...") it finds none of the
+# files it unpacked, reports tags that are not there and leaves its pool in a
+# garbled folder beside the real one. So it gets a copy of the package in a
+# folder of plain ASCII of its own in /tmp when the build tree's path is not
+# plain ASCII, and works there.
+lint=$work
+if LC_ALL=C grep -q '[^ -~]' <<<"$work"; then
+  lint=$(mktemp -d /tmp/naslednik-lintian.XXXXXX)
+  trap 'rm -rf "$work" "$lint"' EXIT
+  echo "lintian: in $lint, a copy of the package (the build tree's path is not plain ASCII)"
+fi
+cp "$deb" "$lint/"
 status=0
-lintian --pedantic -I --fail-on error,warning,info,pedantic --tag-display-limit 0 "$deb" \
-  >"$work/lintian.log" 2>&1 || status=$?
+(cd "$lint" && TMPDIR=$lint lintian --pedantic -I --fail-on error,warning,info,pedantic \
+  --tag-display-limit 0 "$(basename "$deb")") >"$work/lintian.log" 2>&1 || status=$?
 grep -v "running with root privileges" "$work/lintian.log" || true
 check '[ $status = 0 ]' "lintian --pedantic -I is clean"
 check '! grep -q "hardening-" "$work/lintian.log"' "no hardening tag"

@@ -7,7 +7,7 @@
 #   in Program Files. The reverse likewise.
 # - On 32-bit Windows the x64 package is refused (Windows Installer's own
 #   refusal of a package for another processor, in Windows' language).
-# Runs on an X display (xvfb-run).
+# Runs on an X display (run-on-xvfb.py).
 #   check-msi-architectures.sh WINE_RUN PREFIXES X64.msi X64.exe X86.msi X86.exe WXS_X64 WXS_X86 MAKE_MSI ICON VERSION NAME
 # The x64 installer comes from the x64 build (build/windows-test); without it
 # the test is skipped (77).

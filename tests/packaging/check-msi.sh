@@ -4,7 +4,7 @@
 # the "Apps & features" entry; the installed program's window; a silent
 # uninstall that leaves nothing behind; an upgrade from an older version and
 # the refusal of an older or the same version over a newer one.
-# Runs on an X display (xvfb-run).
+# Runs on an X display (run-on-xvfb.py).
 #   check-msi.sh WINE_RUN PREFIXES MSI PROGRAM.exe WXS MAKE_MSI ICON VERSION NAME
 # No pipefail: a check that stops reading early (grep -q) is not a failure.
 # The identity it states comes from the build: NASLEDNIK_PUBLISHER,

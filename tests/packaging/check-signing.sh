@@ -2,7 +2,7 @@
 # Signing: a throwaway self-signed certificate (openssl) signs a copy of the
 # program file, an installer is made from it and signed too; osslsigncode
 # verifies both against that certificate, and the signed installer installs
-# and uninstalls under Wine. Runs on an X display (xvfb-run).
+# and uninstalls under Wine. Runs on an X display (run-on-xvfb.py).
 #   check-signing.sh WINE_RUN PREFIXES PROGRAM.exe WXS MAKE_MSI SIGN ICON VERSION
 set -u
 wine_run=$1 prefixes=$2 program=$3 wxs=$4 make_msi=$5 sign=$6 icon=$7 version=$8

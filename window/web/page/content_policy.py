@@ -4,7 +4,9 @@ Its own script and style sheet are allowed by their SHA-256 hashes, images
 only from data: addresses (the icon, the tick), and the script may compile
 its WebAssembly, which it carries inside it.
 
-    content_policy.py PAGE.html
+    content_policy.py PAGE.html [OUT.html]
+
+Without OUT.html the page is written over.
 """
 import base64
 import hashlib
@@ -44,6 +46,7 @@ def sources(texts):
 
 def main():
     path = sys.argv[1]
+    out = sys.argv[2] if len(sys.argv) > 2 else path
     with open(path, encoding="utf-8", newline="") as f:
         page = f.read()
     if page.count(PLACEHOLDER) != 1:
@@ -61,7 +64,7 @@ def main():
         "base-uri 'none'",
         "form-action 'none'",
     ])
-    with open(path, "w", encoding="utf-8", newline="") as f:
+    with open(out, "w", encoding="utf-8", newline="") as f:
         f.write(page.replace(PLACEHOLDER, policy))
 
 
