@@ -145,8 +145,15 @@ private slots:
                       QStringLiteral("--use-pixman"), QStringLiteral("--socket=") + socket,
                       QStringLiteral("--debug"), QStringLiteral("--width=1024"),
                       QStringLiteral("--height=768"), QStringLiteral("--idle-time=0")});
-        QVERIFY(weston.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(runtime.filePath(socket)), 15000);
+        QVERIFY2(weston.waitForStarted(), qPrintable(weston.errorString()));
+        // A compositor that ends at start fails the test then, not after the wait.
+        QTRY_VERIFY2_WITH_TIMEOUT(QFile::exists(runtime.filePath(socket)) ||
+                                      weston.state() == QProcess::NotRunning,
+                                  "weston made no socket in 15 s", 15000);
+        QVERIFY2(weston.state() == QProcess::Running,
+                 qPrintable(QStringLiteral("weston ended at start with status %1 (what it "
+                                           "said is above)")
+                                .arg(weston.exitCode())));
     }
 
     void cleanupTestCase()
