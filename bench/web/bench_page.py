@@ -10,6 +10,7 @@ gzip-compressed.
 
 import gzip
 import os
+import pathlib
 import shutil
 import statistics
 import sys
@@ -55,7 +56,7 @@ def load(path, ready):
                                               "/usr/bin/chromedriver"), options=options)
     try:
         driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": BOUND})
-        driver.get("file://" + os.path.abspath(path))
+        driver.get(pathlib.Path(path).absolute().as_uri())
         for _ in range(500):
             t = driver.execute_script(TIMES)
             t["ready"] = t[ready]

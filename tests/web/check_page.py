@@ -15,6 +15,7 @@ failure is named; the exit status is 1 when any check failed."""
 import http.server
 import json
 import os
+import pathlib
 import random
 import re
 import shutil
@@ -29,7 +30,8 @@ from engines import EngineError, launch
 ENGINE, PAGE, SCENARIOS, ESSAY = sys.argv[1:5]
 GROUPS = sys.argv[5:] or ["scenarios", "touch", "viewports", "captions", "accessibility",
                           "offline", "contrast"]
-URL = "file://" + os.path.abspath(PAGE)
+# Percent-encoded: a checkout's path has blanks and Cyrillic in it.
+URL = pathlib.Path(PAGE).absolute().as_uri()
 DESIGN_WIDTH, DESIGN_HEIGHT = 461, 345
 TABLE = json.load(open(SCENARIOS, encoding="utf-8"))
 # The design's colours, as a screenshot's pixels.
@@ -632,7 +634,7 @@ def policy(page):
             with open(path, "w", encoding="utf-8", newline="") as f:
                 f.write(copy)
             del requests[:]
-            open_page(page, "file://" + path)
+            open_page(page, pathlib.Path(path).as_uri())
             wait_for(lambda: page.script("return document.getElementById('Probe').complete"),
                      "the probe image to load or fail")
             time.sleep(0.3)

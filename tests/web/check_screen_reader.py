@@ -14,6 +14,7 @@ does anything: the instructions must still be there when the focus returns.
     check_screen_reader.py ENGINE PAGE.html
 """
 import os
+import pathlib
 import shutil
 import subprocess
 import sys
@@ -26,7 +27,9 @@ from screen_reader import (TABLE, XDOTOOL, check, clear_by_keyboard, events, fai
                            listen, pump, screen_reader_on, wait_for)
 
 ENGINE, PAGE = sys.argv[1], os.path.abspath(sys.argv[2])
-URL = "file://" + PAGE
+# Percent-encoded: Chromium takes a raw path with a blank in it for no
+# address and opens a new tab instead.
+URL = pathlib.Path(PAGE).as_uri()
 GUIDE = TABLE["guide"]
 
 # What Firefox would do by itself at a first start: none of it, and nothing
