@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstddef>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <stdexcept>
@@ -55,10 +56,18 @@ struct Scenario
     std::vector<Step> steps;
 };
 
+// A path given in UTF-8, as the build writes the source folder's. On Windows a
+// narrow path is read in the ANSI code page, and a checkout in
+// "~/Учебни материали/..." would not be found there.
+inline std::filesystem::path utf8Path(const std::string &path)
+{
+    return std::filesystem::path(std::u8string(path.begin(), path.end()));
+}
+
 inline const nlohmann::json &document()
 {
     static const nlohmann::json doc = [] {
-        std::ifstream file(SCENARIOS_FILE, std::ios::binary);
+        std::ifstream file(utf8Path(SCENARIOS_FILE), std::ios::binary);
         if (!file)
             throw std::runtime_error("cannot read " SCENARIOS_FILE);
         return nlohmann::json::parse(file);

@@ -59,7 +59,8 @@ inline std::u16string windowText(HWND hwnd)
 // A text of resources/ exactly as it is stored, UTF-8 bytes and CR LF.
 inline std::string resourceFile(const char *name)
 {
-    std::ifstream file(std::string(RESOURCES_DIR "/") + name, std::ios::binary);
+    std::ifstream file(scenarios::utf8Path(std::string(RESOURCES_DIR "/") + name),
+                       std::ios::binary);
     REQUIRE(file.good());
     return std::string(std::istreambuf_iterator<char>(file), {});
 }
