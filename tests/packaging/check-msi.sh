@@ -98,6 +98,8 @@ check '[ $? = 0 ]' "msiexec /i /qn succeeds"
 drive="$prefixes/dpi96/drive_c"
 installed="$drive/Program Files/$folder_name"
 check 'cmp -s "$installed/naslednik.exe" "$program"' "the program is in Program Files\\$folder_name"
+check '[ "$(pe_arch "$installed/naslednik.exe")" = "$arch" ]' \
+  "the installed program is an $arch program ($(pe_arch "$installed/naslednik.exe"))"
 check '[ "$(ls "$installed" | tr "\n" " ")" = "LICENSE.txt THIRD-PARTY-NOTICES.txt naslednik.exe " ]' \
   "with the licence and the run-time notices, and nothing else"
 check 'grep -q "winpthreads" "$installed/THIRD-PARTY-NOTICES.txt"' "the notices name winpthreads"

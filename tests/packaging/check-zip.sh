@@ -16,6 +16,8 @@ check '[ "$(ls "$work" | tr "\n" " ")" = "LICENSE.txt README.txt THIRD-PARTY-NOT
 check 'grep -q "MIT License" "$work/LICENSE.txt" && grep -q "winpthreads" "$work/THIRD-PARTY-NOTICES.txt"' \
   "the licence and the notices"
 check 'cmp -s "$work/naslednik.exe" "$program"' "the program file as built"
+check '[ "$(pe_arch "$work/naslednik.exe")" = "$arch" ]' \
+  "its program is an $arch program, as the zip's name says ($(pe_arch "$work/naslednik.exe"))"
 readme=$work/README.txt
 check '[ "$(head -c 3 "$readme" | od -An -tx1 | tr -d " ")" = efbbbf ]' "README.txt starts with a BOM"
 crlf=$(grep -c $'\r$' "$readme") lines=$(wc -l <"$readme")
