@@ -9,7 +9,8 @@
 // it ships, and the test does what Windows does when a student turns a
 // contrast theme on or off: the system colours change (SetSysColors, which
 // tells every window with WM_SYSCOLORCHANGE) and every window hears of the
-// setting (WM_SETTINGCHANGE with SPI_SETHIGHCONTRAST).
+// setting (WM_SETTINGCHANGE with SPI_SETHIGHCONTRAST). Each of those messages,
+// and WM_THEMECHANGED, is also sent alone, the others kept from the window.
 #define DOCTEST_CONFIG_IMPLEMENT_WITH_MAIN
 #include "doctest.h"
 
@@ -191,6 +192,85 @@ TEST_CASE("high contrast turned on and off while the window is open")
         const design::Colour &locked = design::LockedCaptionColour;
         const COLORREF grey = RGB(locked.red, locked.green, locked.blue);
         CHECK(count(capture(s.box(1)), grey, s.px(20)) >= 20);
+    }
+}
+
+namespace {
+
+// What the system tells every window, one message at a time: each alone must
+// be enough, whatever else Windows sends with it.
+void broadcast(Shown &s, UINT message, WPARAM wParam)
+{
+    DWORD_PTR ignored = 0;
+    SendMessageTimeoutW(HWND_BROADCAST, message, wParam, 0, SMTO_ABORTIFHUNG, 2000, &ignored);
+    s.pump();
+}
+
+// While it lives, the window does not hear WM_SYSCOLORCHANGE: the system's
+// colours then change unannounced, as far as the window knows.
+struct SysColourChangeUnheard
+{
+    static inline WNDPROC original = nullptr;
+    HWND hwnd;
+    explicit SysColourChangeUnheard(HWND h) : hwnd(h)
+    {
+        original = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
+            hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SysColourChangeUnheard::proc)));
+    }
+    SysColourChangeUnheard(const SysColourChangeUnheard &) = delete;
+    SysColourChangeUnheard &operator=(const SysColourChangeUnheard &) = delete;
+    ~SysColourChangeUnheard()
+    {
+        SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
+    }
+    static LRESULT CALLBACK proc(HWND h, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        if (message == WM_SYSCOLORCHANGE)
+            return 0;
+        return CallWindowProcW(original, h, message, wParam, lParam);
+    }
+};
+
+} // namespace
+
+TEST_CASE("each message Windows sends is followed by itself")
+{
+    SavedColours saved;
+    Shown s;
+    SUBCASE("WM_SETTINGCHANGE alone turns high contrast on and off")
+    {
+        {
+            // The theme's colours first, heard while high contrast is still
+            // off: the window keeps the design's.
+            SysColourChangeUnheard unheard(s.form.hwnd());
+            setColours(Dark);
+            s.pump();
+        }
+        CHECK(hex(s.pixel(4, 4)) == hex(rgb(scenarios::colour("window"))));
+        contrastOn = true;
+        broadcast(s, WM_SETTINGCHANGE, SPI_SETHIGHCONTRAST);
+        checkUnlocked(s, Dark);
+        contrastOn = false;
+        broadcast(s, WM_SETTINGCHANGE, SPI_SETHIGHCONTRAST);
+        for (const scenarios::ColourPoint &p : scenarios::colourPoints()) {
+            CAPTURE(p.where);
+            CHECK(hex(s.pixel(p.x, p.y)) == hex(rgb(p.colour)));
+        }
+    }
+    SUBCASE("WM_THEMECHANGED alone brings another theme's colours")
+    {
+        switchContrast(s, true, &Dark);
+        checkUnlocked(s, Dark);
+        {
+            SysColourChangeUnheard unheard(s.form.hwnd());
+            setColours(Light);
+            s.pump();
+        }
+        // Unheard, the window still shows the old theme ...
+        CHECK(hex(s.pixel(4, 4)) == hex(Dark.window));
+        // ... until the theme change is told.
+        broadcast(s, WM_THEMECHANGED, 0);
+        checkUnlocked(s, Light);
     }
 }
 
