@@ -719,10 +719,22 @@ def forced_colours(page, scheme):
     tick = ink(indicator(shot, 0), face)
     check(contrast(tick, face) >= 3, "%s: a locked box's tick %s on its indicator %s: %.1f:1"
           % (scheme, tick, face, contrast(tick, face)))
+    # A locked box is drawn in the system's grey text, as the browser resolves
+    # it in this scheme: the tick too, not merely something that reads.
+    gray = tuple(page.script("""
+        const probe = document.createElement('span');
+        probe.style.color = 'GrayText';
+        document.body.append(probe);
+        const colour = getComputedStyle(probe).color;
+        probe.remove();
+        return colour.match(/[0-9.]+/g).slice(0, 3).map(Number);"""))
+    check(near(tick, gray), "%s: a locked box's tick is in GrayText %s: %s" % (scheme, gray, tick))
     locked_caption = ink(caption(shot, 1), ground)
     check(locked_caption != enabled_caption and contrast(locked_caption, ground) >= 3,
           "%s: a locked caption %s unlike an enabled one %s, and readable (%.1f:1)"
           % (scheme, locked_caption, enabled_caption, contrast(locked_caption, ground)))
+    check(near(locked_caption, gray), "%s: a locked caption is in GrayText %s: %s"
+          % (scheme, gray, locked_caption))
     # Чисти reached by Tab from the result area: its ring inside the bevel,
     # in a band of its face that shows nothing while it has no focus.
     face = pixels(shot, 370, 84, 380, 86)[0]
@@ -745,6 +757,11 @@ def forced_colours(page, scheme):
         return r.violations.map(v => v.id + ': ' + v.nodes.map(n => n.target).join(' '));""")
     check(found == [], "%s: axe-core, locked under forced colours: no violation: %s"
           % (scheme, found))
+
+
+def near(colour, expected, tolerance=2):
+    """A pixel of this colour, to the rounding of the engine's blending."""
+    return all(abs(a - b) <= tolerance for a, b in zip(colour[:3], expected))
 
 
 def frange(start, stop, step):
