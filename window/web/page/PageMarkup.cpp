@@ -265,8 +265,10 @@ int main(int argc, char *argv[])
                  << "</div>\n";
             break;
         case design::Kind::Command1:
-            page << "<button id=\"" << name << "\" class=\"c\" type=\"button\">"
-                 << escaped(utf8(design::ClearCaption)) << "</button>\n";
+            // The caption in an element of its own that the pointer passes
+            // through (page.css): a press lands on the button itself.
+            page << "<button id=\"" << name << "\" class=\"c\" type=\"button\"><span>"
+                 << escaped(utf8(design::ClearCaption)) << "</span></button>\n";
             break;
         case design::Kind::Check1:
             // The whole green rectangle is the box's label: a tap anywhere on
