@@ -1,19 +1,26 @@
 #!/usr/bin/env bash
-# Builds the Debian package from this build tree, unpacks it into a temporary
-# folder, checks what it holds and declares, and starts the unpacked program
-# under Xvfb until its window is mapped.
+# Builds the Debian package as scripts/package does (packaging/make-deb.sh:
+# dpkg-buildpackage over debian/), here with a school's own app id and site,
+# checks what it holds and declares, has lintian check the source and binary
+# packages, runs the package's own test (debian/tests) against the unpacked
+# package, and starts the unpacked program under Xvfb until its window is
+# mapped.
+#   check-deb.sh SOURCE WORK APP_ID SITE_ADDRESS VERSION
 set -euo pipefail
-build=$1 app_id=$2 version=$3
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source=$1 work=$2 app_id=$3 site=$4 version=$5
+here=$(cd "$(dirname "$0")" && pwd)
+rm -rf "$work"
+mkdir -p "$work"
 
-cpack --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1 ||
-  { cat "$work/cpack.log"; exit 1; }
+NASLEDNIK_CMAKE_ARGS="-DNASLEDNIK_APP_ID=$app_id -DNASLEDNIK_SITE_ADDRESS=$site" \
+  bash "$source/packaging/make-deb.sh" "$source" "$work/out" >"$work/make-deb.log" 2>&1 ||
+  { cat "$work/make-deb.log"; exit 1; }
 deb=$(find "$work/out" -maxdepth 1 -name "naslednik_${version}_*.deb" | head -n 1)
 [ -n "$deb" ] || { echo "no naslednik_${version}_*.deb was made"; ls -l "$work/out"; exit 1; }
 echo "package: $(basename "$deb")"
+changes=$(find "$work/out" -maxdepth 1 -name "naslednik_${version}_*.changes" | head -n 1)
 
-. "$(dirname "$0")/../common/checks.sh"
+. "$here/../common/checks.sh"
 
 root="$work/root"
 dpkg-deb -x "$deb" "$root"
@@ -41,28 +48,31 @@ echo "Recommends: $recommends"
 check '[ "$recommends" = qt6-wayland ]' "recommends qt6-wayland"
 check '[ "$(dpkg-deb -f "$deb" Version)" = "$version" ]' "the package version is $version"
 
-# Debian's own checker finds nothing to say, down to its pedantic and
-# informational tags: the program is hardened and stripped as Debian builds
-# a package (its hardening tags would be hardening-no-fortify-functions,
-# hardening-no-bindnow, hardening-no-relro, hardening-no-pie).
+# Debian's own checker finds nothing to say of the source and the binary
+# packages, down to its pedantic and informational tags: the program is
+# hardened as debian/rules asks (its tags would be hardening-no-fortify-
+# functions, hardening-no-bindnow, hardening-no-relro, hardening-no-pie).
 # lintian (Perl) reads the folder it works in as Latin-1: under a path with
 # Cyrillic in it (a checkout in "~/Учебни материали/...") it finds none of the
 # files it unpacked, reports tags that are not there and leaves its pool in a
-# garbled folder beside the real one. So it gets a copy of the package in a
+# garbled folder beside the real one. So it gets a copy of the packages in a
 # folder of plain ASCII of its own in /tmp when the build tree's path is not
 # plain ASCII, and works there.
-lint=$work
+lint=$work/lint
 if LC_ALL=C grep -q '[^ -~]' <<<"$work"; then
   lint=$(mktemp -d /tmp/naslednik-lintian.XXXXXX)
-  trap 'rm -rf "$work" "$lint"' EXIT
-  echo "lintian: in $lint, a copy of the package (the build tree's path is not plain ASCII)"
+  trap 'rm -rf "$lint"' EXIT
+  echo "lintian: in $lint, a copy of the packages (the build tree's path is not plain ASCII)"
 fi
-cp "$deb" "$lint/"
+mkdir -p "$lint"
+find "$work/out" -maxdepth 1 -type f -exec cp -t "$lint" {} +
 status=0
 (cd "$lint" && TMPDIR=$lint lintian --pedantic -I --fail-on error,warning,info,pedantic \
-  --tag-display-limit 0 "$(basename "$deb")") >"$work/lintian.log" 2>&1 || status=$?
+  --tag-display-limit 0 "$(basename "$changes")") >"$work/lintian.log" 2>&1 || status=$?
 grep -v "running with root privileges" "$work/lintian.log" || true
-check '[ $status = 0 ]' "lintian --pedantic -I is clean"
+check '[ -n "$changes" ] && grep -q "^ [0-9a-f]* [0-9]* naslednik_${version}.dsc$" "$changes"' \
+  "the .changes holds the source package and the binary one"
+check '[ $status = 0 ]' "lintian --pedantic -I on the .changes is clean"
 check '! grep -q "hardening-" "$work/lintian.log"' "no hardening tag"
 check 'zcat "$root/usr/share/doc/naslednik/changelog.gz" | head -1 | grep -q "^naslednik ($version) "' \
   "the changelog of a native package"
@@ -70,11 +80,19 @@ check 'head -1 "$root/usr/share/doc/naslednik/copyright" |
        grep -qx "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/"' \
   "the copyright in Debian's machine-readable format"
 
+# The package's own test (debian/tests/program, what autopkgtest runs),
+# against the unpacked package: autopkgtest's null server would install the
+# package into this system, and a test writes nothing outside its build tree.
+status=0
+NASLEDNIK_ROOT=$root sh "$source/debian/tests/program" >"$work/program-test.log" 2>&1 || status=$?
+check '[ $status = 0 ]' "the package's own test: $(grep '^ok:' "$work/program-test.log" | cut -c5- |
+  paste -sd ';' -) ($work/program-test.log)"
+
 # The unpacked program starts on a real X server and maps its window, whose
 # class is the one the desktop entry names: a dock puts the running window
 # under the entry's icon by it, not beside it.
 export root
-"$(dirname "$0")/../common/run-on-xvfb.py" -- bash -c "
+"$here/../common/run-on-xvfb.py" -- bash -c "
     \"\$root/usr/bin/naslednik\" & pid=\$!
     window=\$(timeout 20 xdotool search --sync --onlyvisible --name \"\$NASLEDNIK_TITLE\" | head -n 1)
     [ -n \"\$window\" ] && xprop -id \"\$window\" WM_CLASS

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The release as a school's IT department makes it, from clean clones of this
 # source (its uncommitted changes applied), each with scripts/package:
-# - two unsigned clones give the same eight files, byte for byte: for x64 and
+# - two unsigned clones give the same nine files, byte for byte: for x64 and
 #   for x86 the program file as linked, the Windows Installer package and the
-#   zip; the Debian package and the page;
+#   zip; the Debian package, the page and the winget installer manifest; the
+#   manifests hold the installers' hashes, signed or not;
 # - the README's signing command, relative paths and a throwaway certificate,
 #   signs the program files and the installers of both architectures, once in
 #   a fresh clone and once
@@ -38,7 +39,7 @@ package() { # package CLONE [from FOLDER] [VAR=VALUE...]: scripts/package, logge
 }
 files=(windows/bin/naslednik.exe package/naslednik-*-x64.msi package/naslednik-*-windows-x64.zip
   windows-x86/bin/naslednik.exe package/naslednik-*-x86.msi package/naslednik-*-windows-x86.zip
-  package/naslednik_*.deb package/naslednik.html)
+  package/naslednik_*.deb package/naslednik.html package/winget/*/*.installer.yaml)
 # Each architecture's build tree.
 tree() { case $1 in x64) echo windows ;; x86) echo windows-x86 ;; esac; }
 one() { ls "$work/$1/build/"$2 2>/dev/null | head -n 1; }
@@ -95,6 +96,15 @@ for arch in x64 x86; do
 done
 
 msi() { one "$1" "package/naslednik-*-$2.msi"; }
+# The winget manifests scripts/package wrote, against the installers beside
+# them (signed or not).
+winget_ok() {
+  /usr/bin/python3 "$(dirname "$0")/check-winget.py" "$work/$1/build/windows/packaging/winget-identity.txt" \
+    "$(dirname "$(one "$1" "package/winget/*/*.installer.yaml")")" "$(msi "$1" x64)" "$(msi "$1" x86)" \
+    >"$work/$1-winget.log" 2>&1
+}
+check 'winget_ok first' "the winget manifests of the first clone ($work/first-winget.log)"
+check 'winget_ok fresh' "the winget manifests of the signed installers ($work/fresh-winget.log)"
 zip_exe() {
   rm -rf "$work/unzipped" && mkdir "$work/unzipped" &&
     (cd "$work/unzipped" && cmake -E tar xf "$(one "$1" "package/naslednik-*-windows-$2.zip")") &&

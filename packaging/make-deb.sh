@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# The Debian package, made the Debian way: dpkg-buildpackage (source and
+# binary, unsigned) over a copy of the source in OUT, since it writes what it
+# makes beside the folder it builds in, and that is no place of a user's.
+# The copy is what git tracks and the new files it does not ignore (in a
+# source tree without git, all but build/). OUT then holds the source package
+# (.dsc, .tar.xz), the binary packages, the .buildinfo and the .changes.
+#   make-deb.sh SOURCE OUT
+# NASLEDNIK_CMAKE_ARGS, when set, is handed to the build's configure step.
+set -euo pipefail
+source=$(cd "$1" && pwd) out=$2
+version=$(dpkg-parsechangelog -l "$source/debian/changelog" -S Version)
+tree=$out/naslednik-$version
+rm -rf "$out"
+mkdir -p "$tree"
+out=$(cd "$out" && pwd) tree=$out/naslednik-$version
+if git -C "$source" rev-parse --git-dir >/dev/null 2>&1; then
+  (cd "$source" && git ls-files -z --cached --others --exclude-standard |
+    while IFS= read -r -d '' file; do [ -e "$file" ] && printf '%s\0' "$file"; done |
+    tar --null -T - -cf -) | tar -C "$tree" -xf -
+else
+  tar -C "$source" --exclude=./build -cf - . | tar -C "$tree" -xf -
+fi
+(cd "$tree" && dpkg-buildpackage --build=full -us -uc -jauto) >"$out/build.log" 2>&1 ||
+  { tail -n 15 "$out/build.log"; echo "make-deb.sh: dpkg-buildpackage failed (the whole log: $out/build.log)" >&2; exit 1; }
+rm -rf "$tree"
+ls "$out"/naslednik_"$version"_*.deb
