@@ -22,6 +22,6 @@ else
   tar -C "$source" --exclude=./build -cf - . | tar -C "$tree" -xf -
 fi
 (cd "$tree" && dpkg-buildpackage --build=full -us -uc -jauto) >"$out/build.log" 2>&1 ||
-  { tail -n 15 "$out/build.log"; echo "make-deb.sh: dpkg-buildpackage failed (the whole log: $out/build.log)" >&2; exit 1; }
+  { tail -n 15 "$out/build.log" >&2; echo "make-deb.sh: dpkg-buildpackage failed (the whole log: $out/build.log)" >&2; exit 1; }
 rm -rf "$tree"
 ls "$out"/naslednik_"$version"_*.deb
