@@ -115,20 +115,17 @@ def main():
         "Copyright": identity["Copyright"],
         "Moniker": "naslednik",
     }
-    write(folder, package + ".locale.bg-BG.yaml", "defaultLocale", {
-        **common, "PackageLocale": "bg-BG", **locale,
-        "PackageName": first["ProductName"],
-        "ShortDescription": "Урок по биология: терминът за детето на родители от две раси",
-        "Description": DESCRIPTION_BG,
-        "Tags": ["биология", "образование", "училище"],
-        "ManifestType": "defaultLocale", "ManifestVersion": MANIFEST_VERSION})
-    write(folder, package + ".locale.en-US.yaml", "locale", {
-        **common, "PackageLocale": "en-US", **locale,
-        "PackageName": first["ProductName"],
-        "ShortDescription": "Biology lesson: the term for the child of parents of two races",
-        "Description": DESCRIPTION_EN,
-        "Tags": ["biology", "education", "school"],
-        "ManifestType": "locale", "ManifestVersion": MANIFEST_VERSION})
+    texts = {
+        "bg-BG": ("defaultLocale", "Урок по биология: терминът за детето на родители от две раси",
+                  DESCRIPTION_BG, ["биология", "образование", "училище"]),
+        "en-US": ("locale", "Biology lesson: the term for the child of parents of two races",
+                  DESCRIPTION_EN, ["biology", "education", "school"]),
+    }
+    for tag, (kind, short, description, tags) in texts.items():
+        write(folder, "%s.locale.%s.yaml" % (package, tag), kind, {
+            **common, "PackageLocale": tag, **locale, "PackageName": first["ProductName"],
+            "ShortDescription": short, "Description": description, "Tags": tags,
+            "ManifestType": kind, "ManifestVersion": MANIFEST_VERSION})
     print(folder)
 
 
