@@ -31,4 +31,27 @@ inline bool isHighContrast(unsigned window, unsigned windowText)
     return ratio(window, windowText) >= design::HighContrastRatio;
 }
 
+// The colour a locked box's caption, tick and indicator line are drawn in on
+// a system's window: its grey text where that reaches the locked text's
+// contrast, and otherwise the window text blended into the window colour the
+// least that reaches it.
+inline unsigned lockedColour(unsigned window, unsigned windowText, unsigned grayText)
+{
+    if (ratio(grayText, window) >= design::LockedTextContrast)
+        return grayText;
+    const auto blend = [&](int step) {
+        unsigned out = 0;
+        for (int shift : {16, 8, 0}) {
+            const int w = static_cast<int>((window >> shift) & 0xFF);
+            const int t = static_cast<int>((windowText >> shift) & 0xFF);
+            out |= static_cast<unsigned>(w + (t - w) * step / 255) << shift;
+        }
+        return out;
+    };
+    for (int step = 0; step < 255; ++step)
+        if (ratio(blend(step), window) >= design::LockedTextContrast)
+            return blend(step);
+    return windowText;
+}
+
 } // namespace contrast

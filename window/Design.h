@@ -73,6 +73,38 @@ inline constexpr HighContrastColours HighContrast{
     SystemColour::Window,   SystemColour::WindowText, SystemColour::Window,
     SystemColour::GrayText, SystemColour::ButtonFace, SystemColour::ButtonText};
 
+// A locked box's caption stands at least at body text's contrast on the
+// window, its tick and indicator line at least at a graphic's (WCAG 2). A
+// system's grey text that falls short (Qt derives the disabled colours of a
+// black-and-white KDE scheme as the window colour itself, 1:1) is replaced by
+// the window text blended into the window just far enough to reach it: still
+// plainly greyer than an enabled box's caption.
+inline constexpr double LockedTextContrast = 4.5;
+inline constexpr double GraphicContrast = 3.0;
+
+// A focus ring: a one-pixel dotted line, alternate pixels, in the text colour
+// of what it lies on, so it stands at the contrast that pair has (in the
+// design's colours and the system's alike): a box's ring around its indicator
+// on the box's face, Чисти's inside its bevel on the button's face, the
+// result area's around the field on the window. In design pixels, from the
+// indicator's or the control's edge to the ring's line: out (a positive
+// offset) or in (a negative one).
+struct FocusRingLook
+{
+    int indicatorOffset;
+    int buttonOffset;
+    int fieldOffset;
+};
+inline constexpr FocusRingLook FocusRing{2, -4, 2};
+
+// The rectangle whose outermost pixels are the ring's line, for an edge's
+// rectangle, an offset and the line's width (all scaled alike).
+constexpr Rect focusRingRect(Rect edge, int offset, int line = 1)
+{
+    const int d = offset > 0 ? offset + line : offset;
+    return {edge.x - d, edge.y - d, edge.width + 2 * d, edge.height + 2 * d};
+}
+
 // Where a platform says high contrast only through the palette it gives a
 // program (Qt on Linux), a palette whose window text stands at this contrast
 // or more on its window is taken for a high-contrast one: the contrast themes
@@ -85,14 +117,13 @@ inline constexpr double HighContrastRatio = 19.0;
 // How "Чисти" is drawn in its colour, the same by every front end, in design
 // pixels: a bevel in a lighter and a darker shade of the face, raised, and
 // sunken while the button is held down, when its caption moves down and
-// right; the dotted focus ring inside the bevel.
+// right; its focus ring (FocusRing) inside the bevel.
 struct ButtonLook
 {
     int bevel;
     int pressOffset;
-    int focusInset; // from the button's edge to the ring
 };
-inline constexpr ButtonLook ClearButtonLook{2, 1, 4};
+inline constexpr ButtonLook ClearButtonLook{2, 1};
 
 // The bevel's shades: halfway to white, and half the face.
 constexpr Colour lighter(Colour c)

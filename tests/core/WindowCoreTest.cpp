@@ -1,4 +1,5 @@
 #include "WindowCore.h"
+#include "Contrast.h"
 #include "FakeControls.h"
 #include "Scenarios.h"
 
@@ -233,6 +234,38 @@ private slots:
             const Point p = placeWindow(r.work, r.width, r.height);
             QCOMPARE(p.x, r.at.x);
             QCOMPARE(p.y, r.at.y);
+        }
+    }
+
+    // A locked box keeps the system's grey where it reads, and is otherwise
+    // given a grey that does, on dark and light windows alike: never the
+    // window's own colour, never as dark as the enabled captions.
+    void lockedColourReadsOnAnyWindow()
+    {
+        struct Row
+        {
+            const char *what;
+            unsigned window, text, gray;
+            bool kept;
+        };
+        for (const Row &r :
+             {Row{"Windows' High Contrast Black", 0x000000, 0xFFFFFF, 0x3FF23F, true},
+              Row{"Windows' High Contrast White", 0xFFFFFF, 0x000000, 0x600000, true},
+              Row{"a KDE scheme's derived grey", 0x000000, 0xFFFFFF, 0x000000, false},
+              Row{"the same in white", 0xFFFFFF, 0x000000, 0xFFFFFF, false},
+              Row{"a grey too faint", 0x000000, 0xFFFF00, 0x303030, false},
+              Row{"Qt's light palette", 0xEFEFEF, 0x000000, 0xBEBEBE, false}}) {
+            const unsigned locked = contrast::lockedColour(r.window, r.text, r.gray);
+            const double onWindow = contrast::ratio(locked, r.window);
+            QVERIFY2(onWindow >= design::LockedTextContrast,
+                     qPrintable(QStringLiteral("%1: %2:1").arg(r.what).arg(onWindow)));
+            QVERIFY2((locked == r.gray) == r.kept, r.what);
+            if (!r.kept) {
+                // Just far enough: a step less would not read.
+                QVERIFY2(onWindow < design::LockedTextContrast + 0.2,
+                         qPrintable(QStringLiteral("%1: %2:1").arg(r.what).arg(onWindow)));
+                QVERIFY2(contrast::ratio(locked, r.text) >= 2.0, r.what);
+            }
         }
     }
 };

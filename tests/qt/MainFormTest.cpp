@@ -648,6 +648,144 @@ private slots:
                      p.where.c_str());
     }
 
+    // A platform palette whose disabled colours are the window's own (as Qt
+    // derives them from a black-and-white KDE scheme): the locked boxes stay
+    // in sight, captions at 4.5:1 and tick and line at 3:1 on the window.
+    void lockedBoxesReadWhateverTheDisabledColours_data()
+    {
+        QTest::addColumn<QColor>("window");
+        QTest::addColumn<QColor>("text");
+        QTest::newRow("white on black") << QColor(Qt::black) << QColor(Qt::white);
+        QTest::newRow("black on white") << QColor(Qt::white) << QColor(Qt::black);
+    }
+    void lockedBoxesReadWhateverTheDisabledColours()
+    {
+        QFETCH(QColor, window);
+        QFETCH(QColor, text);
+        const QPalette before = QApplication::palette();
+        QPalette flat;
+        for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+            for (QPalette::ColorRole role :
+                 {QPalette::Window, QPalette::Base, QPalette::Button, QPalette::WindowText,
+                  QPalette::Text, QPalette::ButtonText})
+                flat.setColor(g, role,
+                              g == QPalette::Disabled ||
+                                      (role != QPalette::WindowText && role != QPalette::Text &&
+                                       role != QPalette::ButtonText)
+                                  ? window
+                                  : text);
+        Shown s;
+        QVERIFY(s.ready());
+        QApplication::setPalette(flat);
+        const auto restore = qScopeGuard([&] { QApplication::setPalette(before); });
+        QCoreApplication::processEvents();
+        s.clickBox(0);
+        s.clickBox(2);
+        s.verifyBoxes(false, {0, 2});
+        const QImage image = s.form.grab().toImage();
+        const qreal dpr = image.devicePixelRatio();
+        // How many pixels of a logical rectangle stand at a contrast on the window.
+        const auto standing = [&](QRect logical, double ratio) {
+            int n = 0;
+            for (int y = qRound(logical.top() * dpr); y < qRound((logical.bottom() + 1) * dpr); ++y)
+                for (int x = qRound(logical.left() * dpr); x < qRound((logical.right() + 1) * dpr);
+                     ++x)
+                    n += contrastOf(image.pixelColor(x, y), window) >= ratio;
+            return n;
+        };
+        for (int i = 0; i < 4; ++i) {
+            const QRect box = s.box(i)->geometry();
+            const QByteArray which = "Check1_" + QByteArray::number(i);
+            QVERIFY2(standing(box.adjusted(24, 2, -2, -2), design::LockedTextContrast) >= 20,
+                     which + ": the locked caption is not readable");
+            QVERIFY2(standing(QRect(box.topLeft(), QSize(18, 25)), design::GraphicContrast) >=
+                         (i == 0 || i == 2 ? 60 : 30),
+                     which + ": the locked indicator (and tick) is not seen");
+        }
+    }
+
+    // The focus ring of a box, of Чисти and of the result area, reached by
+    // Tab: a line of pixels that changed with the focus, each at 3:1 or more
+    // against what it lies on (the same pixel without the focus), in the
+    // design's colours and in a high-contrast palette.
+    void focusRingsStandOut_data()
+    {
+        QTest::addColumn<bool>("highContrast");
+        QTest::newRow("the design's colours") << false;
+        QTest::newRow("high contrast") << true;
+    }
+    void focusRingsStandOut()
+    {
+        QFETCH(bool, highContrast);
+        const QPalette before = QApplication::palette();
+        if (highContrast) {
+            QPalette hc(Qt::white, Qt::black);
+            for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+                hc.setColor(g, QPalette::WindowText, Qt::white);
+                hc.setColor(g, QPalette::Text, Qt::white);
+                hc.setColor(g, QPalette::ButtonText, Qt::yellow);
+                hc.setColor(g, QPalette::Button, QColor(0x20, 0x20, 0x20));
+                hc.setColor(g, QPalette::Base, Qt::black);
+                hc.setColor(g, QPalette::Highlight, QColor(0x1A, 0xEB, 0xFF));
+            }
+            QApplication::setPalette(hc);
+        }
+        const auto restore = qScopeGuard([&] { QApplication::setPalette(before); });
+        Shown s;
+        QVERIFY(s.ready());
+        QCoreApplication::processEvents();
+
+        struct Ring
+        {
+            const char *name;
+            QWidget *control;
+            QWidget *previous; // the control Tab comes from
+            bool outside;      // the ring lies around the control, not on it
+        };
+        for (const Ring &r : {Ring{"Check1_0", s.box(0), s.text(0), false},
+                              Ring{"Command1_0", s.clearButton(), s.box(3), false},
+                              Ring{"Text1_0", s.text(0), s.box(0), true}}) {
+            r.previous->setFocus(Qt::TabFocusReason);
+            QCoreApplication::processEvents();
+            const QImage without = s.form.grab().toImage();
+            if (r.control == s.text(0))
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+            else
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), r.control);
+            QCoreApplication::processEvents();
+            const QImage with = s.form.grab().toImage();
+            const qreal dpr = with.devicePixelRatio();
+            const QRect field = r.control->geometry();
+            const QRect area = field.adjusted(-6, -6, 6, 6);
+            int ring = 0, weak = 0;
+            double weakest = 21;
+            for (int y = qRound(area.top() * dpr); y < qRound((area.bottom() + 1) * dpr); ++y)
+                for (int x = qRound(area.left() * dpr); x < qRound((area.right() + 1) * dpr); ++x) {
+                    if (x < 0 || y < 0 || x >= with.width() || y >= with.height())
+                        continue;
+                    // A text box's caret and selection inside it are not its ring.
+                    if (r.outside && field.contains(QPoint(qFloor(x / dpr), qFloor(y / dpr))))
+                        continue;
+                    const QColor a = with.pixelColor(x, y), b = without.pixelColor(x, y);
+                    if (a == b)
+                        continue;
+                    ++ring;
+                    const double c = contrastOf(a, b);
+                    weakest = std::min(weakest, c);
+                    weak += c < design::GraphicContrast;
+                }
+            QVERIFY2(ring >= 24, qPrintable(QStringLiteral("%1: no focus ring (%2 pixels)")
+                                                .arg(QLatin1String(r.name))
+                                                .arg(ring)));
+            QVERIFY2(weak == 0, qPrintable(QStringLiteral("%1: %2 of %3 ring pixels at %4:1")
+                                               .arg(QLatin1String(r.name))
+                                               .arg(weak)
+                                               .arg(ring)
+                                               .arg(weakest, 0, 'f', 2)));
+        }
+    }
+
     void resultTextIsSelectableButNotEditable()
     {
         Shown s;

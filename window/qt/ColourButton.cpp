@@ -1,7 +1,8 @@
 #include "ColourButton.h"
 
+#include "FocusRing.h"
+
 #include <QStyleOptionButton>
-#include <QStyleOptionFocusRect>
 #include <QStylePainter>
 #include <qdrawutil.h>
 
@@ -27,7 +28,6 @@ void ColourButton::paintEvent(QPaintEvent *)
     QStyleOptionButton option;
     initStyleOption(&option);
 
-    const QColor face = m_bevel.color(QPalette::Button);
     // Raised, sunken while pressed; light and dark shades of the face colour.
     const design::ButtonLook &look = design::ClearButtonLook;
     qDrawShadePanel(&painter, rect(), m_bevel, isDown(), look.bevel,
@@ -38,12 +38,8 @@ void ColourButton::paintEvent(QPaintEvent *)
         option.rect.translate(look.pressOffset, look.pressOffset);
     painter.drawControl(QStyle::CE_PushButtonLabel, option);
 
-    if (hasFocus()) {
-        QStyleOptionFocusRect focus;
-        focus.initFrom(this);
-        focus.rect =
-            rect().adjusted(look.focusInset, look.focusInset, -look.focusInset, -look.focusInset);
-        focus.backgroundColor = face;
-        painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
-    }
+    // Inside the bevel, in the caption's colour, on the face.
+    if (hasFocus())
+        drawFocusRing(painter, rect(), design::FocusRing.buttonOffset,
+                      palette().color(QPalette::ButtonText));
 }

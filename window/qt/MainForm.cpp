@@ -4,6 +4,7 @@
 #include "ColourButton.h"
 #include "Contrast.h"
 #include "Design.h"
+#include "FocusRing.h"
 #include "RaceCheckBox.h"
 #include "TextBox.h"
 
@@ -187,8 +188,12 @@ void MainForm::applyColours()
         const design::HighContrastColours &hc = design::HighContrast;
         const QColor window = systemColour(pal, hc.window);
         const QColor textColour = systemColour(pal, hc.text);
-        const QColor locked = systemColour(pal, hc.locked);
+        // The palette's grey text, unless it is too faint to read on the
+        // window (a derived one can be the window colour itself).
+        const QColor locked = QColor::fromRgb(contrast::lockedColour(
+            rgbOf(window), rgbOf(textColour), rgbOf(systemColour(pal, hc.locked))));
         m_windowColour = window;
+        m_windowTextColour = textColour;
         colourWidget(Label1, window, textColour);
         for (RaceCheckBox *box : Check1) {
             colourWidget(box, window, textColour, locked, systemColour(pal, hc.indicatorFace));
@@ -198,6 +203,7 @@ void MainForm::applyColours()
         Command1->setColours(systemColour(pal, hc.buttonFace), buttonText, buttonText, buttonText);
     } else {
         m_windowColour = colour(design::WindowColour);
+        m_windowTextColour = pal.color(QPalette::Active, QPalette::WindowText);
         colourWidget(Label1, colour(design::LabelColour));
         for (RaceCheckBox *box : Check1) {
             colourWidget(box, colour(design::RaceBoxColour), {},
@@ -224,7 +230,12 @@ void MainForm::paintEvent(QPaintEvent *)
 {
     // Filled here rather than from the window's palette, which every child
     // would inherit: the text boxes keep the platform's own colours.
-    QPainter(this).fillRect(rect(), m_windowColour);
+    QPainter painter(this);
+    painter.fillRect(rect(), m_windowColour);
+    // The result area's focus ring lies on the window, around the field.
+    if (Text1[0]->hasFocus())
+        drawFocusRing(painter, Text1[0]->geometry(), design::FocusRing.fieldOffset,
+                      m_windowTextColour);
 }
 
 RaceCheckBox *MainForm::raceBox(RaceIndex i) const

@@ -52,6 +52,8 @@ private:
     ColourButton *Command1 = nullptr;
 
     QColor m_windowColour;
+    // The text colour on the window, for the result area's focus ring.
+    QColor m_windowTextColour;
 
     WindowCore m_core{*this};
 };

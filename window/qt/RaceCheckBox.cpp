@@ -1,7 +1,9 @@
 #include "RaceCheckBox.h"
 
-#include <QPainter>
+#include "FocusRing.h"
+
 #include <QStyleOptionButton>
+#include <QStylePainter>
 
 bool RaceCheckBox::hitButton(const QPoint &pos) const
 {
@@ -15,19 +17,26 @@ void RaceCheckBox::setIndicatorLine(const QColor &enabled, const QColor &locked)
     update();
 }
 
-void RaceCheckBox::paintEvent(QPaintEvent *event)
+void RaceCheckBox::paintEvent(QPaintEvent *)
 {
-    QCheckBox::paintEvent(event);
-    const QColor line = isEnabled() ? m_enabledLine : m_lockedLine;
-    if (!line.isValid())
-        return;
-    // Styles draw the indicator's frame in a shade of the window colour,
-    // which on a black window is black: the line keeps the box in sight.
+    QStylePainter painter(this);
     QStyleOptionButton option;
     initStyleOption(&option);
     const QRect indicator = style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, this);
-    QPainter painter(this);
-    painter.setPen(line);
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(indicator.adjusted(0, 0, -1, -1));
+    // The box, with the window's focus ring rather than the style's.
+    QStyleOptionButton box = option;
+    box.state &= ~QStyle::State_HasFocus;
+    painter.drawControl(QStyle::CE_CheckBox, box);
+
+    // Styles draw the indicator's frame in a shade of the window colour,
+    // which on a black window is black: the line keeps the box in sight.
+    if (const QColor line = isEnabled() ? m_enabledLine : m_lockedLine; line.isValid()) {
+        painter.setPen(line);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(indicator.adjusted(0, 0, -1, -1));
+    }
+    // Around the indicator, in the caption's colour, on the box's face.
+    if (hasFocus())
+        drawFocusRing(painter, indicator, design::FocusRing.indicatorOffset,
+                      palette().color(foregroundRole()), rect());
 }

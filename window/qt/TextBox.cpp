@@ -1,5 +1,6 @@
 #include "TextBox.h"
 
+#include "Design.h"
 #include "WindowCore.h"
 
 #include <QMouseEvent>
@@ -58,4 +59,26 @@ void TextBox::mousePressEvent(QMouseEvent *event)
         setTextCursor(caret);
     }
     QPlainTextEdit::mousePressEvent(event);
+}
+
+void TextBox::focusInEvent(QFocusEvent *event)
+{
+    QPlainTextEdit::focusInEvent(event);
+    updateRing();
+}
+
+void TextBox::focusOutEvent(QFocusEvent *event)
+{
+    QPlainTextEdit::focusOutEvent(event);
+    updateRing();
+}
+
+void TextBox::updateRing()
+{
+    if (QWidget *window = parentWidget()) {
+        const QRect g = geometry();
+        const design::Rect r = design::focusRingRect({g.x(), g.y(), g.width(), g.height()},
+                                                     design::FocusRing.fieldOffset);
+        window->update(QRect(r.x, r.y, r.width, r.height));
+    }
 }

@@ -20,7 +20,12 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
+    // The focus ring around the box is the window's to draw.
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
+    void updateRing();
+
     std::u16string m_text;
 };

@@ -1,5 +1,6 @@
 #include "MainForm.h"
 
+#include "Contrast.h"
 #include "ControlIds.h"
 #include "Design.h"
 #include "Dpi.h"
@@ -65,6 +66,47 @@ int systemColourIndex(design::SystemColour c)
 COLORREF systemColour(design::SystemColour c)
 {
     return GetSysColor(systemColourIndex(c));
+}
+
+// A COLORREF (0x00BBGGRR) as 0xRRGGBB and back.
+unsigned rgbOf(COLORREF c)
+{
+    return (unsigned{GetRValue(c)} << 16) | (unsigned{GetGValue(c)} << 8) | GetBValue(c);
+}
+COLORREF colourRef(unsigned rgb)
+{
+    return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+}
+
+RECT ringRect(const RECT &edge, int offset, int line)
+{
+    const design::Rect r = design::focusRingRect(
+        {edge.left, edge.top, edge.right - edge.left, edge.bottom - edge.top}, offset, line);
+    return {r.x, r.y, r.x + r.width, r.y + r.height};
+}
+
+// The window's focus ring: a dotted line `line` pixels wide, a dot and a gap
+// of its width in turn, in one colour, along the inside of `ring`.
+// DrawFocusRect's ring is an inversion of what lies under it, which on a
+// mid-tone face can stand at under 3:1.
+void drawFocusRing(HDC dc, const RECT &ring, int line, COLORREF colour)
+{
+    HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(DC_BRUSH));
+    SetDCBrushColor(dc, colour);
+    const auto brush = static_cast<HBRUSH>(GetStockObject(DC_BRUSH));
+    const auto dot = [&](int x, int y) {
+        const RECT r{x, y, x + line, y + line};
+        FillRect(dc, &r, brush);
+    };
+    for (int x = ring.left; x + line <= ring.right; x += 2 * line) {
+        dot(x, ring.top);
+        dot(x, ring.bottom - line);
+    }
+    for (int y = ring.top; y + line <= ring.bottom; y += 2 * line) {
+        dot(ring.left, y);
+        dot(ring.right - line, y);
+    }
+    SelectObject(dc, oldBrush);
 }
 
 std::u16string windowText(HWND hwnd)
@@ -192,13 +234,15 @@ void MainForm::loadColours()
     if (c.system) {
         const design::HighContrastColours &hc = design::HighContrast;
         c.window = c.label = c.raceBox = systemColour(hc.window);
-        c.text = systemColour(hc.text);
+        c.text = c.windowText = systemColour(hc.text);
         c.indicatorFace = systemColour(hc.indicatorFace);
-        c.locked = systemColour(hc.locked);
+        c.locked = colourRef(
+            contrast::lockedColour(rgbOf(c.window), rgbOf(c.text), rgbOf(systemColour(hc.locked))));
         c.buttonFace = systemColour(hc.buttonFace);
         c.buttonText = c.buttonLight = c.buttonDark = systemColour(hc.buttonText);
     } else {
         c.window = colourRef(design::WindowColour);
+        c.windowText = GetSysColor(COLOR_WINDOWTEXT);
         c.label = colourRef(design::LabelColour);
         c.raceBox = colourRef(design::RaceBoxColour);
         c.indicatorFace = GetSysColor(COLOR_BTNFACE);
@@ -272,6 +316,18 @@ LRESULT MainForm::handle(UINT message, WPARAM wParam, LPARAM lParam)
         GetClientRect(m_hwnd, &client);
         FillRect(reinterpret_cast<HDC>(wParam), &client, m_windowBrush.get());
         return 1;
+    }
+    case WM_PAINT: {
+        // The result area's focus ring lies on the window, around the field,
+        // in the window's text colour.
+        PAINTSTRUCT paint;
+        const HDC dc = BeginPaint(m_hwnd, &paint);
+        if (GetFocus() == Text1[0]) {
+            const int line = std::max(1, scaled(1));
+            drawFocusRing(dc, resultRing(), line, m_colours.windowText);
+        }
+        EndPaint(m_hwnd, &paint);
+        return 0;
     }
     case WM_CTLCOLORSTATIC: {
         // The label and the check boxes ask for their background here; the
@@ -445,8 +501,29 @@ void MainForm::placeOnMonitor()
     SetWindowPos(m_hwnd, nullptr, at.x, at.y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+RECT MainForm::resultRing() const
+{
+    RECT field;
+    GetWindowRect(Text1[0], &field);
+    MapWindowPoints(HWND_DESKTOP, m_hwnd, reinterpret_cast<POINT *>(&field), 2);
+    return ringRect(field, scaled(design::FocusRing.fieldOffset), std::max(1, scaled(1)));
+}
+
 void MainForm::onCommand(int id, int code)
 {
+    // The result area took or lost the focus: its ring, the four strips
+    // around the field, is drawn anew.
+    if (id == controlIds::TextBox && (code == EN_SETFOCUS || code == EN_KILLFOCUS)) {
+        const RECT ring = resultRing();
+        const int band = scaled(design::FocusRing.fieldOffset) + std::max(1, scaled(1));
+        const RECT strips[] = {{ring.left, ring.top, ring.right, ring.top + band},
+                               {ring.left, ring.bottom - band, ring.right, ring.bottom},
+                               {ring.left, ring.top, ring.left + band, ring.bottom},
+                               {ring.right - band, ring.top, ring.right, ring.bottom}};
+        for (const RECT &strip : strips)
+            InvalidateRect(m_hwnd, &strip, TRUE);
+        return;
+    }
     if (id >= RaceBox && id < RaceBox + RaceCount && code == BN_CLICKED)
         m_core.raceBoxToggled(static_cast<RaceIndex>(id - RaceBox));
     // A button that draws itself reports a quick second click as a double
@@ -499,10 +576,11 @@ void MainForm::drawClearButton(const DRAWITEMSTRUCT &item) const
     DrawTextW(dc, caption, -1, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     SelectObject(dc, oldFont);
 
+    // Inside the bevel, in the caption's colour, on the face.
     if (item.itemState & ODS_FOCUS) {
-        RECT focus = r;
-        InflateRect(&focus, -scaled(look.focusInset), -scaled(look.focusInset));
-        DrawFocusRect(dc, &focus);
+        const int line = std::max(1, scaled(1));
+        drawFocusRing(dc, ringRect(r, scaled(design::FocusRing.buttonOffset), line), line,
+                      m_colours.buttonText);
     }
 }
 

@@ -46,6 +46,7 @@ private:
     void applyDpi(UINT dpi);
     void placeOnMonitor();
     void onCommand(int id, int code);
+    RECT resultRing() const;
     void drawClearButton(const DRAWITEMSTRUCT &item) const;
     LRESULT drawLockedRaceBox(const NMCUSTOMDRAW &draw) const;
     void loadColours();
@@ -76,7 +77,8 @@ private:
         COLORREF window = 0;
         COLORREF label = 0;
         COLORREF raceBox = 0;
-        COLORREF text = 0; // the label's and the boxes' captions (system colours only)
+        COLORREF text = 0;       // the label's and the boxes' captions (system colours only)
+        COLORREF windowText = 0; // the result area's focus ring, on the window
         COLORREF indicatorFace = 0;
         COLORREF locked = 0;
         COLORREF buttonFace = 0;

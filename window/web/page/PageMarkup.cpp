@@ -84,6 +84,14 @@ std::string designLength(int n)
            " * var(--y)))";
 }
 
+// A focus ring's offset as CSS's outline-offset: a one-pixel outline that
+// begins that far out from the border's edge.
+int ringOffset(int offset)
+{
+    const design::Rect r = design::focusRingRect({0, 0, 0, 0}, offset);
+    return -r.x - 1;
+}
+
 // The element that stands for control c and takes its rectangle: a box's
 // whole green label, the control itself otherwise.
 std::string placedId(design::Control c)
@@ -175,13 +183,14 @@ int main(int argc, char *argv[])
         {"indicator-left", 4},
         {"indicator-top", 6},
         {"indicator-side", design::IndicatorSide},
-        {"indicator-ring-offset", 2},
+        {"indicator-ring-offset", ringOffset(design::FocusRing.indicatorOffset)},
         {"caption-left", 22},
         {"caption-line", 25},
         {"bevel", look.bevel},
         // Padding on the top and the left moves the centred caption by half.
         {"press-padding", 2 * look.pressOffset},
-        {"clear-ring-offset", -(look.focusInset + 1)},
+        {"clear-ring-offset", ringOffset(design::FocusRing.buttonOffset)},
+        {"field-ring-offset", ringOffset(design::FocusRing.fieldOffset)},
         {"field-padding", 2},
         {"field-border", 2},
     };

@@ -1,0 +1,160 @@
+"""The built Linux program under what a desktop gives it, on an X server of
+its own, driven by real X input (xdotool) and checked on screenshots:
+
+    kde-scheme  a black-and-white colour scheme in a kdeglobals of this
+                test's own folder, read through Qt's KDE platform theme
+                (whose derived disabled colours are the window colour
+                itself): after two picks every locked box is still in sight,
+                its caption at 4.5:1 and its indicator at 3:1 on the window
+    xft-dpi     Xft.dpi: 192 on the root window (GNOME's Large Text and KDE's
+                font DPI set it on X11): the window opens at twice its size,
+                drawn at that scale
+
+check-desktop.py PROGRAM WORKDIR CASE, run on an X server that keeps its
+root window's resources between clients (Xvfb -noreset)."""
+
+import io
+import json
+import os
+import pathlib
+import subprocess
+import sys
+import time
+
+from PIL import Image
+
+PROGRAM, WORKDIR, CASE = sys.argv[1], pathlib.Path(sys.argv[2]), sys.argv[3]
+HERE = pathlib.Path(__file__).resolve().parent
+SCENARIOS = json.loads((HERE.parent / "common" / "scenarios.json").read_text("utf-8"))
+XDOTOOL = os.environ.get("XDOTOOL", "xdotool")
+failures = []
+
+
+def rgb(name):
+    h = SCENARIOS["colours"][name].lstrip("#")
+    return tuple(int(h[i:i + 2], 16) for i in (0, 2, 4))
+
+
+def check(ok, what):
+    print(("ok   " if ok else "FAIL ") + what, flush=True)
+    if not ok:
+        failures.append(what)
+
+
+def luminance(rgb):
+    def channel(v):
+        x = v / 255
+        return x / 12.92 if x <= 0.04045 else ((x + 0.055) / 1.055) ** 2.4
+    r, g, b = rgb[:3]
+    return 0.2126 * channel(r) + 0.7152 * channel(g) + 0.0722 * channel(b)
+
+
+def contrast(a, b):
+    la, lb = luminance(a), luminance(b)
+    return (max(la, lb) + 0.05) / (min(la, lb) + 0.05)
+
+
+def screenshot():
+    png = subprocess.run(["import", "-window", "root", "png:-"], check=True,
+                         capture_output=True).stdout
+    return Image.open(io.BytesIO(png)).convert("RGB")
+
+
+def window_geometry():
+    """The program's window (x, y, width, height), once it is shown."""
+    deadline = time.monotonic() + 30
+    while time.monotonic() < deadline:
+        found = subprocess.run([XDOTOOL, "search", "--onlyvisible", "--name",
+                                SCENARIOS["title"]], capture_output=True, text=True)
+        if found.returncode == 0 and found.stdout.split():
+            shell = subprocess.run([XDOTOOL, "getwindowgeometry", "--shell",
+                                    found.stdout.split()[0]], capture_output=True,
+                                   text=True, check=True).stdout
+            g = dict(line.split("=", 1) for line in shell.split())
+            return int(g["X"]), int(g["Y"]), int(g["WIDTH"]), int(g["HEIGHT"])
+        time.sleep(0.2)
+    sys.exit("FAIL the program's window did not appear within 30 s")
+
+
+def start(env):
+    runtime = WORKDIR / "runtime"
+    runtime.mkdir(mode=0o700, parents=True, exist_ok=True)
+    program = subprocess.Popen([PROGRAM], env=dict(os.environ, XDG_RUNTIME_DIR=str(runtime),
+                                                   **env))
+    return program, window_geometry()
+
+
+def painted(x, y, colour):
+    """Waits until the screen shows colour at (x, y); the last screenshot."""
+    deadline = time.monotonic() + 10
+    while True:
+        shot = screenshot()
+        if shot.getpixel((x, y)) == colour or time.monotonic() > deadline:
+            return shot
+        time.sleep(0.1)
+
+
+def kde_scheme():
+    config = WORKDIR / "config"
+    config.mkdir(parents=True, exist_ok=True)
+    # A black-and-white scheme as KDE's colour settings write it: each set's
+    # normal background and foreground, no inactive or disabled colours of
+    # its own (Qt derives those).
+    sets = {"Window": "0,0,0", "View": "0,0,0", "Button": "0,0,0"}
+    text = "".join("[Colors:%s]\nBackgroundNormal=%s\nForegroundNormal=255,255,255\n\n"
+                   % (name, background) for name, background in sets.items())
+    text += "[Colors:Selection]\nBackgroundNormal=255,255,0\nForegroundNormal=0,0,0\n"
+    (config / "kdeglobals").write_text(text, "utf-8")
+    program, (x, y, w, h) = start({"QT_QPA_PLATFORMTHEME": "kde", "KDE_SESSION_VERSION": "5",
+                                   "XDG_CURRENT_DESKTOP": "KDE", "XDG_CONFIG_HOME": str(config)})
+    try:
+        black = (0, 0, 0)
+        shot = painted(x + 4, y + 4, black)
+        check(shot.getpixel((x + 4, y + 4)) == black,
+              "the scheme's window colour is the window's (%s)" % (shot.getpixel((x + 4, y + 4)),))
+        for i in (0, 2):
+            subprocess.run([XDOTOOL, "mousemove", "--sync", str(x + 40), str(y + 60 + 32 * i),
+                            "click", "1"], check=True)
+        time.sleep(0.5)
+        shot = screenshot()
+
+        def standing(left, top, width, height, ratio):
+            return sum(contrast(shot.getpixel((x + px, y + py)), black) >= ratio
+                       for py in range(top, top + height) for px in range(left, left + width))
+
+        for i in range(4):
+            top = 48 + 32 * i
+            caption = standing(56, top + 2, 150, 21, 4.5)
+            check(caption >= 15, "Check1_%d locked: %d caption pixels at 4.5:1 on the window"
+                  % (i, caption))
+            frame = standing(32, top, 18, 25, 3.0)
+            check(frame >= (60 if i in (0, 2) else 30),
+                  "Check1_%d locked: %d indicator pixels at 3:1 on the window" % (i, frame))
+    finally:
+        program.terminate()
+        program.wait(10)
+
+
+def xft_dpi():
+    subprocess.run(["xprop", "-root", "-f", "RESOURCE_MANAGER", "8s", "-set",
+                    "RESOURCE_MANAGER", "Xft.dpi:\t192\n"], check=True)
+    program, (x, y, w, h) = start({"QT_SCALE_FACTOR": "", "QT_SCREEN_SCALE_FACTORS": "",
+                                   "QT_ENABLE_HIGHDPI_SCALING": "1"})
+    try:
+        check((w, h) == (922, 690), "the window at 192 dpi is 922 x 690 (%d x %d)" % (w, h))
+        points = SCENARIOS["colourPoints"]
+        first = points[0]
+        colour = rgb(first["colour"])
+        shot = painted(x + 2 * first["at"][0], y + 2 * first["at"][1], colour)
+        for p in points:
+            want = rgb(p["colour"])
+            got = shot.getpixel((x + 2 * p["at"][0], y + 2 * p["at"][1]))
+            check(got == want, "%s at twice its place: %s (%s)" % (p["where"], want, got))
+    finally:
+        program.terminate()
+        program.wait(10)
+
+
+{"kde-scheme": kde_scheme, "xft-dpi": xft_dpi}[CASE]()
+if failures:
+    sys.exit("%d check(s) failed: %s" % (len(failures), "; ".join(failures)))

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "Design.h"
+
+#include <QColor>
+#include <QPainter>
+#include <QPen>
+#include <QRect>
+
+// The window's focus ring, as every front end draws it: a one-pixel dotted
+// line, alternate pixels, offset from an edge (design::FocusRing), in the
+// text colour of what it lies on. The style's own (Fusion's, in its
+// highlight colour) would stand at under 3:1 on the design's green and red.
+// Kept within bounds where given (a ring around an indicator at the very
+// edge of its box).
+inline void drawFocusRing(QPainter &painter, const QRect &edge, int offset, const QColor &colour,
+                          const QRect &bounds = {})
+{
+    const design::Rect d =
+        design::focusRingRect({edge.x(), edge.y(), edge.width(), edge.height()}, offset);
+    QRect r(d.x, d.y, d.width, d.height);
+    if (bounds.isValid())
+        r &= bounds;
+    QPen pen(colour, 1);
+    pen.setCosmetic(true);
+    pen.setDashPattern({1, 1});
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(r.adjusted(0, 0, -1, -1));
+    painter.restore();
+}
