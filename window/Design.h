@@ -84,8 +84,9 @@ inline constexpr double GraphicContrast = 3.0;
 
 // A focus ring: a one-pixel dotted line, alternate pixels, in the text colour
 // of what it lies on, so it stands at the contrast that pair has (in the
-// design's colours and the system's alike): a box's ring around its indicator
-// on the box's face, Чисти's inside its bevel on the button's face, the
+// design's colours and the system's alike): a box's ring on the box's face
+// (around its indicator on the page, around its caption on the desktops:
+// captionRingRect), Чисти's inside its bevel on the button's face, the
 // result area's around the field on the window. In design pixels, from the
 // indicator's or the control's edge to the ring's line: out (a positive
 // offset) or in (a negative one).
@@ -96,6 +97,16 @@ struct FocusRingLook
     int fieldOffset;
 };
 inline constexpr FocusRingLook FocusRing{2, -4, 2};
+
+// A box's ring where the platform puts the indicator at the box's very edge
+// (the desktops' check boxes), leaving no room around it: around the
+// caption instead, from just right of the indicator to the box's far side,
+// a line in from its top and bottom; on the box's face all the same.
+constexpr Rect captionRingRect(Rect box, int indicatorSide, int line = 1)
+{
+    return {box.x + indicatorSide + line, box.y + line, box.width - indicatorSide - 2 * line,
+            box.height - 2 * line};
+}
 
 // The rectangle whose outermost pixels are the ring's line, for an edge's
 // rectangle, an offset and the line's width (all scaled alike).

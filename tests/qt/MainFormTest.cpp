@@ -775,7 +775,7 @@ private slots:
                     weakest = std::min(weakest, c);
                     weak += c < design::GraphicContrast;
                 }
-            QVERIFY2(ring >= 24, qPrintable(QStringLiteral("%1: no focus ring (%2 pixels)")
+            QVERIFY2(ring >= 30, qPrintable(QStringLiteral("%1: no focus ring (%2 pixels)")
                                                 .arg(QLatin1String(r.name))
                                                 .arg(ring)));
             QVERIFY2(weak == 0, qPrintable(QStringLiteral("%1: %2 of %3 ring pixels at %4:1")

@@ -288,3 +288,93 @@ TEST_CASE("without high contrast, a change of the system's colours is drawn at o
     CHECK(count(capture(clear), white) >= 20);
     CHECK(hex(s.pixel(352, 84)) == hex(rgb(scenarios::colour("clearButton"))));
 }
+
+TEST_CASE("a theme whose grey text is its window colour: the locked boxes stay in sight")
+{
+    SavedColours saved;
+    Shown s;
+    Theme flat = Dark;
+    flat.grayText = flat.window;
+    switchContrast(s, true, &flat);
+    s.clickBox(0);
+    s.clickBox(2);
+    s.verifyBoxes(false, {0, 2});
+    const unsigned window = rgbOf(flat.window);
+    const int indicator = s.px(20);
+    for (int i = 0; i < RaceCount; ++i) {
+        CAPTURE(i);
+        const Capture c = capture(s.box(i));
+        int caption = 0, frame = 0;
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x) {
+                const double ratio = contrastOf(c.at(x, y), window);
+                if (x >= indicator)
+                    caption += ratio >= design::LockedTextContrast;
+                else
+                    frame += ratio >= design::GraphicContrast;
+            }
+        CHECK(caption >= 20);
+        CHECK(frame >= s.px(design::IndicatorSide) * 2);
+    }
+}
+
+TEST_CASE("every focus ring stands at 3:1 on what it lies on")
+{
+    const auto rgbHex = [](unsigned v) {
+        char text[8];
+        std::snprintf(text, sizeof text, "#%06X", v);
+        return std::string(text);
+    };
+    SavedColours saved;
+    Shown s;
+    const HWND result = item(s.form, controlIds::TextBox);
+    const HWND clear = item(s.form, controlIds::ClearButton);
+    struct Ring
+    {
+        const char *name;
+        HWND control, previous; // Tab comes from previous (Shift+Tab to the result area)
+    };
+    const Ring rings[] = {{"Check1_0", s.box(0), result},
+                          {"Command1_0", clear, s.box(3)},
+                          {"Text1_0", result, s.box(0)}};
+    const auto measure = [&](const char *colours) {
+        for (const Ring &r : rings) {
+            const std::string where = std::string(colours) + " colours, " + r.name;
+            CAPTURE(where);
+            SetFocus(r.previous);
+            s.pump();
+            const int outset = s.px(5);
+            const Capture without = capture(r.control, outset);
+            s.key(VK_TAB, r.control == result);
+            REQUIRE(GetFocus() == r.control);
+            s.pump();
+            const Capture with = capture(r.control, outset);
+            int ring = 0, weak = 0;
+            double weakest = 21;
+            std::string weakAt;
+            for (int y = 0; y < with.height; ++y)
+                for (int x = 0; x < with.width; ++x) {
+                    // The caret inside the field is not its ring.
+                    const bool inside = x >= outset && y >= outset && x < with.width - outset &&
+                                        y < with.height - outset;
+                    if ((r.control == result && inside) || with.at(x, y) == without.at(x, y))
+                        continue;
+                    ++ring;
+                    const double c = contrastOf(with.at(x, y), without.at(x, y));
+                    weakest = std::min(weakest, c);
+                    if (c < design::GraphicContrast) {
+                        ++weak;
+                        weakAt += " (" + std::to_string(x) + "," + std::to_string(y) + ") " +
+                                  rgbHex(with.at(x, y)) + " on " + rgbHex(without.at(x, y));
+                    }
+                }
+            CAPTURE(weakest);
+            CAPTURE(weakAt);
+            CHECK(ring >= 20);
+            CHECK(weak == 0);
+        }
+    };
+    measure("the design's");
+    switchContrast(s, true, &Dark);
+    measure("high contrast");
+}

@@ -303,10 +303,12 @@ struct Capture
     unsigned at(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
 };
 
-inline Capture capture(HWND control)
+// outset: as many pixels around the control as well.
+inline Capture capture(HWND control, int outset = 0)
 {
     RECT r;
     GetWindowRect(control, &r);
+    InflateRect(&r, outset, outset);
     Capture c;
     c.width = r.right - r.left;
     c.height = r.bottom - r.top;

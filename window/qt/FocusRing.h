@@ -11,16 +11,12 @@
 // line, alternate pixels, offset from an edge (design::FocusRing), in the
 // text colour of what it lies on. The style's own (Fusion's, in its
 // highlight colour) would stand at under 3:1 on the design's green and red.
-// Kept within bounds where given (a ring around an indicator at the very
-// edge of its box).
-inline void drawFocusRing(QPainter &painter, const QRect &edge, int offset, const QColor &colour,
-                          const QRect &bounds = {})
+// An offset of 0 draws it along the inside of edge itself.
+inline void drawFocusRing(QPainter &painter, const QRect &edge, int offset, const QColor &colour)
 {
     const design::Rect d =
         design::focusRingRect({edge.x(), edge.y(), edge.width(), edge.height()}, offset);
-    QRect r(d.x, d.y, d.width, d.height);
-    if (bounds.isValid())
-        r &= bounds;
+    const QRect r(d.x, d.y, d.width, d.height);
     QPen pen(colour, 1);
     pen.setCosmetic(true);
     pen.setDashPattern({1, 1});

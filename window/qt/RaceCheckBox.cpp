@@ -35,8 +35,12 @@ void RaceCheckBox::paintEvent(QPaintEvent *)
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(indicator.adjusted(0, 0, -1, -1));
     }
-    // Around the indicator, in the caption's colour, on the box's face.
-    if (hasFocus())
-        drawFocusRing(painter, indicator, design::FocusRing.indicatorOffset,
-                      palette().color(foregroundRole()), rect());
+    // Around the caption (the style puts the indicator at the box's very
+    // edge), in the caption's colour, on the box's face.
+    if (hasFocus()) {
+        const design::Rect r =
+            design::captionRingRect({0, 0, width(), height()}, indicator.right() + 1);
+        drawFocusRing(painter, QRect(r.x, r.y, r.width, r.height), 0,
+                      palette().color(foregroundRole()));
+    }
 }

@@ -235,7 +235,7 @@ void MainForm::loadColours()
         const design::HighContrastColours &hc = design::HighContrast;
         c.window = c.label = c.raceBox = systemColour(hc.window);
         c.text = c.windowText = systemColour(hc.text);
-        c.indicatorFace = systemColour(hc.indicatorFace);
+        c.indicatorFace = c.field = systemColour(hc.indicatorFace);
         c.locked = colourRef(
             contrast::lockedColour(rgbOf(c.window), rgbOf(c.text), rgbOf(systemColour(hc.locked))));
         c.buttonFace = systemColour(hc.buttonFace);
@@ -246,6 +246,7 @@ void MainForm::loadColours()
         c.label = colourRef(design::LabelColour);
         c.raceBox = colourRef(design::RaceBoxColour);
         c.indicatorFace = GetSysColor(COLOR_BTNFACE);
+        c.field = GetSysColor(COLOR_WINDOW);
         c.locked = colourRef(design::LockedCaptionColour);
         c.buttonFace = colourRef(design::ClearButtonColour);
         c.buttonText = GetSysColor(COLOR_BTNTEXT);
@@ -363,7 +364,7 @@ LRESULT MainForm::handle(UINT message, WPARAM wParam, LPARAM lParam)
         const auto *header = reinterpret_cast<const NMHDR *>(lParam);
         if (header->code == NM_CUSTOMDRAW &&
             std::find(Check1.begin(), Check1.end(), header->hwndFrom) != Check1.end())
-            return drawLockedRaceBox(*reinterpret_cast<const NMCUSTOMDRAW *>(lParam));
+            return drawRaceBox(*reinterpret_cast<const NMCUSTOMDRAW *>(lParam));
         break;
     }
     case WM_DRAWITEM: {
@@ -584,33 +585,39 @@ void MainForm::drawClearButton(const DRAWITEMSTRUCT &item) const
     }
 }
 
-LRESULT MainForm::drawLockedRaceBox(const NMCUSTOMDRAW &draw) const
+LRESULT MainForm::drawRaceBox(const NMCUSTOMDRAW &draw) const
 {
-    // An enabled box is the system's own. A locked one shows the chosen
-    // pair, and the system's grey on the green is hard to read: it is drawn
-    // here in the design's locked grey (in high contrast, the system's).
-    if (draw.dwDrawStage != CDDS_PREPAINT || IsWindowEnabled(draw.hdr.hwndFrom))
+    // Every box is drawn here, as the page draws its own: the system's
+    // focus ring is an inversion of what lies under it (at under 3:1 on
+    // anti-aliased text), and its grey for a locked box is hard to read on
+    // the green. A locked box shows the chosen pair in the design's locked
+    // grey (in high contrast, the system's); an enabled one is in the
+    // window's text colour, with the window's focus ring around its caption
+    // when it has the focus (the indicator stands at the box's very edge).
+    if (draw.dwDrawStage != CDDS_PREPAINT)
         return CDRF_DODEFAULT;
+    const HWND box = draw.hdr.hwndFrom;
     const HDC dc = draw.hdc;
     const RECT r = draw.rc;
-    FillRect(dc, &r, m_raceBoxBrush.get());
-    const COLORREF grey = m_colours.locked;
     const int side = scaled(design::IndicatorSide);
-    const RECT box{r.left, r.top + (r.bottom - r.top - side) / 2, r.left + side,
-                   r.top + (r.bottom - r.top - side) / 2 + side};
+    const RECT indicator{r.left, r.top + (r.bottom - r.top - side) / 2, r.left + side,
+                         r.top + (r.bottom - r.top - side) / 2 + side};
+    const bool enabled = IsWindowEnabled(box);
+    const COLORREF ink = enabled ? m_colours.windowText : m_colours.locked;
+    const int u = std::max(1, scaled(1));
+    FillRect(dc, &r, m_raceBoxBrush.get());
     HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(DC_BRUSH));
     HGDIOBJ oldPen = SelectObject(dc, GetStockObject(DC_PEN));
-    SetDCBrushColor(dc, m_colours.indicatorFace);
-    SetDCPenColor(dc, grey);
-    Rectangle(dc, box.left, box.top, box.right, box.bottom);
-    if (SendMessageW(draw.hdr.hwndFrom, BM_GETCHECK, 0, 0) == BST_CHECKED) {
+    SetDCBrushColor(dc, enabled ? m_colours.field : m_colours.indicatorFace);
+    SetDCPenColor(dc, ink);
+    Rectangle(dc, indicator.left, indicator.top, indicator.right, indicator.bottom);
+    if (SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED) {
         // The tick, two strokes as thick as the DPI allows.
-        const int u = std::max(1, scaled(1));
         for (int t = 0; t < 2 * u; ++t) {
             POINT tick[design::TickPoints.size()];
             for (std::size_t k = 0; k < design::TickPoints.size(); ++k)
-                tick[k] = {box.left + design::TickPoints[k].x * u,
-                           box.top + design::TickPoints[k].y * u + t};
+                tick[k] = {indicator.left + design::TickPoints[k].x * u,
+                           indicator.top + design::TickPoints[k].y * u + t};
             Polyline(dc, tick, static_cast<int>(design::TickPoints.size()));
         }
     }
@@ -618,14 +625,20 @@ LRESULT MainForm::drawLockedRaceBox(const NMCUSTOMDRAW &draw) const
     SelectObject(dc, oldBrush);
 
     wchar_t caption[64]{};
-    GetWindowTextW(draw.hdr.hwndFrom, caption, static_cast<int>(std::size(caption)));
+    GetWindowTextW(box, caption, static_cast<int>(std::size(caption)));
     RECT text = r;
-    text.left = box.right + scaled(4);
+    text.left = indicator.right + scaled(4);
     HGDIOBJ oldFont = SelectObject(dc, m_font.get());
     SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, grey);
+    SetTextColor(dc, ink);
     DrawTextW(dc, caption, -1, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     SelectObject(dc, oldFont);
+
+    if (enabled && GetFocus() == box) {
+        const design::Rect ring =
+            design::captionRingRect({r.left, r.top, r.right - r.left, r.bottom - r.top}, side, u);
+        drawFocusRing(dc, {ring.x, ring.y, ring.x + ring.width, ring.y + ring.height}, u, ink);
+    }
     return CDRF_SKIPDEFAULT;
 }
 

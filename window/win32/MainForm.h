@@ -48,7 +48,7 @@ private:
     void onCommand(int id, int code);
     RECT resultRing() const;
     void drawClearButton(const DRAWITEMSTRUCT &item) const;
-    LRESULT drawLockedRaceBox(const NMCUSTOMDRAW &draw) const;
+    LRESULT drawRaceBox(const NMCUSTOMDRAW &draw) const;
     void loadColours();
     int scaled(int designPixels) const;
 
@@ -77,9 +77,10 @@ private:
         COLORREF window = 0;
         COLORREF label = 0;
         COLORREF raceBox = 0;
-        COLORREF text = 0;       // the label's and the boxes' captions (system colours only)
-        COLORREF windowText = 0; // the result area's focus ring, on the window
-        COLORREF indicatorFace = 0;
+        COLORREF text = 0;          // the label's and the boxes' captions (system colours only)
+        COLORREF windowText = 0;    // the result area's focus ring, on the window
+        COLORREF indicatorFace = 0; // a locked box's
+        COLORREF field = 0;         // an enabled box's indicator face
         COLORREF locked = 0;
         COLORREF buttonFace = 0;
         COLORREF buttonText = 0;
