@@ -463,6 +463,8 @@ def accessibility(page):
         "return m ? m.content : ''").startswith("Урок по биология"),
           "the page describes itself to a school's site and a search engine (meta description)")
     focus_ring(page)
+    open_page(page)
+    focus_rings(page, "the design's colours")
     if page.cdp:
         accessibility_tree(page)
     else:
@@ -557,6 +559,51 @@ def focus_ring(page):
     check(inside > 0 and outside == 0,
           "Чисти's focus ring is inside the button (%d dark pixels inside, %d outside)"
           % (inside, outside))
+
+
+def focus_rings(page, what):
+    """A box, Чисти and the result area, each reached by a real Tab (Shift+Tab
+    for the result area) from the control before it: the ring is the pixels
+    that changed with the focus around and on the control (outside the field
+    for the result area, whose caret is not its ring), and at least 30 of them
+    stand at 3:1 or more against what they lie on (the same pixel before)."""
+    rings = (("Check1_0", "Text1_0", "Tab"), ("Command1_0", "Check1_3", "Tab"),
+             ("Text1_0", "Check1_0", "Shift+Tab"))
+    for name, previous, key in rings:
+        page.script("document.getElementById(%s).focus()" % json.dumps(previous))
+        page.key("Tab")
+        page.key("Shift+Tab")
+        wait_for(lambda: page.script("return document.activeElement.id") == previous,
+                 "the focus on %s" % previous)
+        page.painted()
+        before = page.screenshot()
+        page.key(key)
+        focused = page.script("return document.activeElement.id")
+        if not check(focused == name, "%s: %s reaches %s (%s)" % (what, key, name, focused)):
+            continue
+        page.painted()
+        after = page.screenshot()
+        ratio = after.width / page.viewport()[0]
+        u = scale_of(page) * ratio
+        r = page.script("""
+            const e = document.getElementById(%s);
+            const r = (e.type === 'checkbox' ? e.parentElement : e).getBoundingClientRect();
+            return [r.x, r.y, r.right, r.bottom];""" % json.dumps(name))
+        x0, y0, x1, y1 = (v * ratio for v in r)
+        strong, changed, weakest = 0, 0, 21.0
+        for y in range(max(0, int(y0 - 6 * u)), min(after.height, int(y1 + 6 * u))):
+            for x in range(max(0, int(x0 - 6 * u)), min(after.width, int(x1 + 6 * u))):
+                if name == "Text1_0" and x0 <= x < x1 and y0 <= y < y1:
+                    continue
+                a, b = after.getpixel((x, y)), before.getpixel((x, y))
+                if a == b:
+                    continue
+                changed += 1
+                c = contrast(a, b)
+                strong += c >= 3
+                weakest = min(weakest, c)
+        check(strong >= 30 * ratio, "%s: %s's focus ring: %d of %d changed pixels at 3:1 or more"
+              % (what, name, strong, changed))
 
 
 def offline(page):
@@ -750,6 +797,8 @@ def forced_colours(page, scheme):
     focused = ring(page.screenshot())
     check(not unfocused and focused, "%s: Чисти's focus ring shows on its face %s (%d pixels "
           "at 3:1, %d before the focus)" % (scheme, face, len(focused), len(unfocused)))
+    click(page, "Command1_0")
+    focus_rings(page, scheme)
     with open(AXE, encoding="utf-8") as f:
         page.script(f.read() + "\nwindow.axe = axe;")
     found = page.script("""
