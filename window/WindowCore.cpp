@@ -107,3 +107,19 @@ Point placeWindow(const design::Rect &workArea, int width, int height)
     return {std::max(workArea.x, workArea.x + (workArea.width - width) / 2),
             std::max(workArea.y, workArea.y + (workArea.height - height) / 2)};
 }
+
+Point keepOnWorkArea(const design::Rect &workArea, const design::Rect &window)
+{
+    const auto along = [](int at, int size, int start, int length) {
+        return std::max(start, std::min(at, start + length - size));
+    };
+    return {along(window.x, window.width, workArea.x, workArea.width),
+            along(window.y, window.height, workArea.y, workArea.height)};
+}
+
+int textScalePercent(long value)
+{
+    if (value < TextScaleMin)
+        return TextScaleMin;
+    return value > TextScaleMax ? TextScaleMax : static_cast<int>(value);
+}

@@ -75,3 +75,15 @@ struct Point
     int y;
 };
 Point placeWindow(const design::Rect &workArea, int width, int height);
+
+// Where a window that has grown or shrunk where it stands goes: its top left
+// kept, moved back just far enough to fit the work area, and where it is
+// too large for it, at the work area's top left (the caption in reach).
+Point keepOnWorkArea(const design::Rect &workArea, const design::Rect &window);
+
+// The system's text size, in percent, as Windows' settings offer it (100 to
+// 225); a value outside that range is taken as the nearest end of it, and
+// none at all as 100. The window scales by it as it scales by the DPI.
+inline constexpr int TextScaleMin = 100;
+inline constexpr int TextScaleMax = 225;
+int textScalePercent(long value);

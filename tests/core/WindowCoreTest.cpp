@@ -237,6 +237,38 @@ private slots:
         }
     }
 
+    // A window grown by the text size stays where it was while it fits,
+    // comes back onto its work area (a second monitor's too) when it would
+    // leave it, and shows its caption when it is larger than the work area.
+    void grownWindowStaysOnItsWorkArea()
+    {
+        struct Row
+        {
+            const char *what;
+            design::Rect work, window;
+            Point at;
+        };
+        for (const Row &r :
+             {Row{"still fits", {0, 0, 1024, 768}, {100, 50, 500, 400}, {100, 50}},
+              Row{"past the right and bottom", {0, 0, 1024, 768}, {700, 500, 500, 400}, {524, 368}},
+              Row{"on a monitor on the left",
+                  {-1920, 0, 1920, 1040},
+                  {-600, 800, 1038, 778},
+                  {-1038, 262}},
+              Row{"larger than the work area",
+                  {0, 30, 800, 570},
+                  {100, 100, 1038, 778},
+                  {0, 30}}}) {
+            const Point p = keepOnWorkArea(r.work, r.window);
+            QVERIFY2(p.x == r.at.x && p.y == r.at.y,
+                     qPrintable(QStringLiteral("%1: %2,%3").arg(r.what).arg(p.x).arg(p.y)));
+        }
+        QCOMPARE(textScalePercent(0), 100);
+        QCOMPARE(textScalePercent(150), 150);
+        QCOMPARE(textScalePercent(225), 225);
+        QCOMPARE(textScalePercent(400), 225);
+    }
+
     // A locked box keeps the system's grey where it reads, and is otherwise
     // given a grey that does, on dark and light windows alike: never the
     // window's own colour, never as dark as the enabled captions.

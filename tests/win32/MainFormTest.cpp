@@ -244,6 +244,103 @@ TEST_CASE("moved to a screen of another DPI, the window scales its layout and fo
     CHECK(utf8(s.result()) == transcript(0, 2));
 }
 
+namespace {
+
+// Windows' text size (Settings, Accessibility, Text size) as it keeps it.
+void setTextScale(DWORD percent)
+{
+    REQUIRE(RegSetKeyValueW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Accessibility",
+                            L"TextScaleFactor", REG_DWORD, &percent,
+                            sizeof percent) == ERROR_SUCCESS);
+}
+
+void clearTextScale()
+{
+    RegDeleteKeyValueW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Accessibility",
+                       L"TextScaleFactor");
+}
+
+// What Windows tells every window when the text size is set.
+void announceTextScale(Shown &s)
+{
+    DWORD_PTR ignored = 0;
+    SendMessageTimeoutW(HWND_BROADCAST, WM_SETTINGCHANGE, SPI_SETNONCLIENTMETRICS,
+                        reinterpret_cast<LPARAM>(L"WindowMetrics"), SMTO_ABORTIFHUNG, 2000,
+                        &ignored);
+    s.pump();
+}
+
+// The window at percent of the text size: its client area, a control's
+// place, the font, the colours where the design has them, on its work area.
+void checkScaledBy(Shown &s, int percent)
+{
+    CAPTURE(percent);
+    CHECK(s.form.textScale() == percent);
+    const int dpi = static_cast<int>(s.form.dpi());
+    const auto at = [&](int designPixels) { return MulDiv(designPixels, dpi * percent, 9600); };
+    RECT client;
+    GetClientRect(s.form.hwnd(), &client);
+    CHECK(client.right == at(461));
+    CHECK(client.bottom == at(345));
+    const RECT button = clientRect(item(s.form, controlIds::ClearButton), s.form.hwnd());
+    CHECK(button.left == at(344));
+    CHECK(button.bottom - button.top == at(25));
+    LOGFONTW lf{};
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(s.box(3), WM_GETFONT, 0, 0)), sizeof lf, &lf);
+    CHECK(lf.lfHeight == -MulDiv(12, dpi * percent, 7200));
+    RECT frame;
+    GetWindowRect(s.form.hwnd(), &frame);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(s.form.hwnd(), MONITOR_DEFAULTTONEAREST), &monitor);
+    CHECK(frame.left >= monitor.rcWork.left);
+    CHECK(frame.top >= monitor.rcWork.top);
+    if (frame.right - frame.left <= monitor.rcWork.right - monitor.rcWork.left)
+        CHECK(frame.right <= monitor.rcWork.right);
+    RedrawWindow(s.form.hwnd(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    s.pump();
+    for (const scenarios::ColourPoint &p : scenarios::colourPoints()) {
+        if (p.x * dpi * percent / 9600 >= GetSystemMetrics(SM_CXSCREEN) - frame.left)
+            continue; // off the test's screen
+        CAPTURE(p.where);
+        CHECK(hex(s.pixel(p.x, p.y)) == hex(rgb(p.colour)));
+    }
+}
+
+} // namespace
+
+TEST_CASE("Windows' text size scales the window as the DPI does, at start and while it runs")
+{
+    struct Restore
+    {
+        ~Restore() { clearTextScale(); }
+    } restore;
+    setTextScale(150);
+    Shown s;
+    checkScaledBy(s, 150);
+    s.clickBox(0);
+    s.clickBox(2);
+    CHECK(utf8(s.result()) == transcript(0, 2));
+
+    setTextScale(125);
+    announceTextScale(s);
+    checkScaledBy(s, 125);
+    // Said again with nothing changed: nothing moves.
+    RECT before, after;
+    GetWindowRect(s.form.hwnd(), &before);
+    announceTextScale(s);
+    GetWindowRect(s.form.hwnd(), &after);
+    CHECK(EqualRect(&before, &after));
+
+    // Back to the system's default: the value taken out.
+    clearTextScale();
+    announceTextScale(s);
+    checkScaledBy(s, 100);
+    s.clickClear();
+    s.clickBox(1);
+    CHECK(s.checked(1));
+}
+
 TEST_CASE("the drawn colours, read back from the screen")
 {
     Shown s;

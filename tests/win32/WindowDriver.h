@@ -171,7 +171,8 @@ struct Shown
 
     int px(int designPixels) const
     {
-        return MulDiv(designPixels, static_cast<int>(form.dpi()), USER_DEFAULT_SCREEN_DPI);
+        return MulDiv(designPixels, static_cast<int>(form.dpi()) * form.textScale(),
+                      USER_DEFAULT_SCREEN_DPI * 100);
     }
 
     POINT screenPoint(HWND control, int x, int y) const

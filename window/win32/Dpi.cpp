@@ -1,5 +1,7 @@
 #include "Dpi.h"
 
+#include "WindowCore.h"
+
 namespace {
 
 using GetDpiForWindowFn = UINT(WINAPI *)(HWND);
@@ -54,6 +56,16 @@ BOOL adjustWindowRect(RECT *rect, DWORD style, DWORD exStyle, UINT dpi)
     if (perMonitor())
         return functions().adjustWindowRectExForDpi(rect, style, FALSE, exStyle, dpi);
     return AdjustWindowRectEx(rect, style, FALSE, exStyle);
+}
+
+int textScale()
+{
+    DWORD value = 0;
+    DWORD size = sizeof value;
+    if (RegGetValueW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Accessibility", L"TextScaleFactor",
+                     RRF_RT_REG_DWORD, nullptr, &value, &size) != ERROR_SUCCESS)
+        return TextScaleMin;
+    return textScalePercent(static_cast<long>(value));
 }
 
 } // namespace dpi

@@ -13,4 +13,9 @@ BOOL adjustWindowRect(RECT *rect, DWORD style, DWORD exStyle, UINT dpi);
 // them off with NASLEDNIK_SYSTEM_DPI_ONLY=1).
 bool perMonitor();
 
+// The student's text size from Windows' settings (Accessibility, Text size):
+// TextScaleFactor under HKCU\Software\Microsoft\Accessibility, in percent,
+// 100 where it was never set (and on systems before Windows 10 1809).
+int textScale();
+
 } // namespace dpi

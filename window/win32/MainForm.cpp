@@ -186,6 +186,7 @@ MainForm::MainForm(HINSTANCE instance) : m_instance(instance)
         error = ERROR_RESOURCE_NAME_NOT_FOUND;
     } else {
         m_dpi = dpi::forWindow(m_hwnd);
+        m_textScale = dpi::textScale();
         loadColours();
         if (!createControls()) {
             error = GetLastError();
@@ -274,7 +275,8 @@ bool MainForm::translate(MSG &msg)
 
 int MainForm::scaled(int designPixels) const
 {
-    return MulDiv(designPixels, static_cast<int>(m_dpi), USER_DEFAULT_SCREEN_DPI);
+    return MulDiv(designPixels, static_cast<int>(m_dpi) * m_textScale,
+                  USER_DEFAULT_SCREEN_DPI * TextScaleMin);
 }
 
 HWND MainForm::control(design::Control c) const
@@ -346,6 +348,10 @@ LRESULT MainForm::handle(UINT message, WPARAM wParam, LPARAM lParam)
         return reinterpret_cast<LRESULT>(label ? m_labelBrush.get() : m_raceBoxBrush.get());
     }
     case WM_SETTINGCHANGE:
+        // Windows tells every window of a new text size by WM_SETTINGCHANGE
+        // (the system's fonts change with it); what it names with it is not
+        // set down, so the size is read again at each one.
+        followTextScale();
         if (wParam != SPI_SETHIGHCONTRAST)
             break;
         [[fallthrough]];
@@ -470,10 +476,11 @@ void MainForm::applyDpi(UINT dpi)
 {
     m_dpi = dpi;
     // The one font of the window, made for its DPI and given to every control.
-    m_font.reset(CreateFontW(-MulDiv(design::FontPointSize, static_cast<int>(dpi), 72), 0, 0, 0,
-                             FW_NORMAL, FALSE, FALSE, FALSE, RUSSIAN_CHARSET, OUT_DEFAULT_PRECIS,
-                             CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH | FF_ROMAN,
-                             wide(design::FontFamily)));
+    m_font.reset(CreateFontW(
+        -MulDiv(design::FontPointSize, static_cast<int>(dpi) * m_textScale, 72 * TextScaleMin), 0,
+        0, 0, FW_NORMAL, FALSE, FALSE, FALSE, RUSSIAN_CHARSET, OUT_DEFAULT_PRECIS,
+        CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH | FF_ROMAN,
+        wide(design::FontFamily)));
     const auto place = [this](HWND control, const design::Rect &r) {
         SetWindowPos(control, nullptr, scaled(r.x), scaled(r.y), scaled(r.width), scaled(r.height),
                      SWP_NOZORDER | SWP_NOACTIVATE);
@@ -500,6 +507,31 @@ void MainForm::placeOnMonitor()
     const Point at = placeWindow(
         {work.left, work.top, work.right - work.left, work.bottom - work.top}, width, height);
     SetWindowPos(m_hwnd, nullptr, at.x, at.y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void MainForm::followTextScale()
+{
+    const int scale = dpi::textScale();
+    if (scale == m_textScale)
+        return;
+    m_textScale = scale;
+    applyDpi(m_dpi);
+    // The window grows or shrinks where it stands, and stays on its monitor.
+    RECT frame{0, 0, scaled(design::ClientWidth), scaled(design::ClientHeight)};
+    dpi::adjustWindowRect(&frame, Style, ExStyle, m_dpi);
+    RECT window;
+    GetWindowRect(m_hwnd, &window);
+    const int width = frame.right - frame.left;
+    const int height = frame.bottom - frame.top;
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(m_hwnd, MONITOR_DEFAULTTONEAREST), &monitor);
+    const RECT &work = monitor.rcWork;
+    const Point at =
+        keepOnWorkArea({work.left, work.top, work.right - work.left, work.bottom - work.top},
+                       {window.left, window.top, width, height});
+    SetWindowPos(m_hwnd, nullptr, at.x, at.y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    RedrawWindow(m_hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 RECT MainForm::resultRing() const

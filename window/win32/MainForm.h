@@ -34,6 +34,7 @@ public:
 
     WindowCore &core() { return m_core; }
     UINT dpi() const { return m_dpi; }
+    int textScale() const { return m_textScale; }
 
 private:
     HWND control(design::Control c) const;
@@ -45,6 +46,7 @@ private:
     void describe();
     void applyDpi(UINT dpi);
     void placeOnMonitor();
+    void followTextScale();
     void onCommand(int id, int code);
     RECT resultRing() const;
     void drawClearButton(const DRAWITEMSTRUCT &item) const;
@@ -64,6 +66,8 @@ private:
     HWND m_hwnd = nullptr;
     HINSTANCE m_instance = nullptr;
     UINT m_dpi = USER_DEFAULT_SCREEN_DPI;
+    // The system's text size in percent: the window scales by it too.
+    int m_textScale = 100;
     bool m_comStarted = false;
     // The result area takes the focus once the window is on the screen: a
     // screen reader may pass over the focus of a window nobody can see.
