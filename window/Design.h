@@ -267,6 +267,25 @@ constexpr Rect controlRect(Control c)
                          ClearButtonRect);
 }
 
+// The page's second layout. Where the window no longer fits as designed (the
+// page zoomed in, its text made larger than the design's, or a viewport so
+// small that the boxes would stand under MinTargetSpacing CSS pixels apart),
+// the page shows its controls one under another in this order: the title,
+// the four boxes, Чисти, the result area. Each keeps its design width and
+// at least its design height, scaled, but no wider than the column, its text
+// wrapped; the column is centred, ColumnPadding inside the page's edges, the
+// controls ColumnGap apart (as the boxes are), and the page scrolls up and
+// down, never sideways. (The tab order stays the design's.)
+inline constexpr std::array<Control, 7> ColumnOrder{
+    Control::Label1,   Control::Check1_0, Control::Check1_1,  Control::Check1_2,
+    Control::Check1_3, Control::Command1_0, Control::Text1_0};
+inline constexpr int ColumnPadding = 8;
+inline constexpr int ColumnGap = 7;
+// What a student's finger needs (WCAG 2.5.8): a target 24 CSS pixels high,
+// or that far from the next. The boxes stand 32 design pixels apart, 25 high.
+inline constexpr double MinTargetSpacing = 24.0;
+inline constexpr int RaceBoxPitch = 32;
+
 // What a screen reader calls the two text boxes, which show no caption.
 inline constexpr std::array<const char16_t *, 2> TextNames{u"Резултат", u"Мисъл"};
 

@@ -3,6 +3,7 @@
 #include "BuildInfo.h"
 
 #include <algorithm>
+#include <cmath>
 
 void WindowCore::load(const std::u16string &initialText)
 {
@@ -122,4 +123,24 @@ int textScalePercent(long value)
     if (value < TextScaleMin)
         return TextScaleMin;
     return value > TextScaleMax ? TextScaleMax : static_cast<int>(value);
+}
+
+PageLayout pageLayout(const PageView &v, const PageView &start)
+{
+    const double fit = std::min(v.width / design::ClientWidth, v.height / design::ClientHeight);
+    const double byWindow =
+        std::min({v.outerWidth / v.width, v.outerHeight / v.height, v.pixelRatio});
+    const bool sameScreen = std::abs(v.screenPixels - start.screenPixels) <= 2.0;
+    const double byRatio = sameScreen ? v.pixelRatio / start.pixelRatio : 1.0;
+    double zoom = std::max(byWindow, byRatio);
+    // The smallest step of a browser's zoom is 110 %: below that, window
+    // frames and rounding.
+    if (!(zoom >= 1.08))
+        zoom = 1.0;
+    const double targetUnit = design::MinTargetSpacing / design::raceBoxRect(0).height;
+    const bool spaced = fit * design::RaceBoxPitch >= design::MinTargetSpacing;
+    const bool textLarger = v.textScale > 1.02 || v.drawnTextScale > 1.15;
+    if (zoom == 1.0 && !textLarger && spaced)
+        return {false, fit, zoom};
+    return {true, std::max(fit * zoom, targetUnit), zoom};
 }

@@ -87,3 +87,41 @@ Point keepOnWorkArea(const design::Rect &workArea, const design::Rect &window);
 inline constexpr int TextScaleMin = 100;
 inline constexpr int TextScaleMax = 225;
 int textScalePercent(long value);
+
+// What the page measures of the browser's window, in CSS pixels: the
+// viewport, the window around it, the device pixels to a CSS pixel, the
+// screen's width in device pixels, and the text's size against the size the
+// layout gives it (above 1 where the student's text size or minimum font
+// size makes it larger): as the browser computes it (a text-only zoom shows
+// there) and as it draws it (a minimum font size shows only there, and
+// hinting makes small text up to some 5 % wider than its size says).
+struct PageView
+{
+    double width;
+    double height;
+    double outerWidth;
+    double outerHeight;
+    double pixelRatio;
+    double screenPixels;
+    double textScale;
+    double drawnTextScale;
+};
+
+// The layout the page shows: the design's window filling the viewport (unit:
+// CSS pixels to a design pixel), or the one column (design::ColumnOrder) at
+// the unit the design would have unzoomed, so that the browser's zoom makes
+// it that much larger, and never so small that a box is under the target
+// size. A browser says nothing of its zoom. Chromium's shows as the window's
+// size over the viewport's, in both directions, and in the device pixel
+// ratio alike (a panel beside the page or a tool bar above it leaves one of
+// them near 1, and a screen's own scale leaves the window's size alone).
+// Firefox zooms its window's size with the page, and its screen's width
+// too: its zoom shows as a device pixel ratio that changed on the same
+// screen (as many device pixels wide) since the page opened (start).
+struct PageLayout
+{
+    bool column;
+    double unit;
+    double zoom;
+};
+PageLayout pageLayout(const PageView &view, const PageView &start);

@@ -300,6 +300,69 @@ private slots:
             }
         }
     }
+
+    // The page's layout from what it measures of the browser's window, and
+    // of it when the page opened.
+    void pageLayouts_data()
+    {
+        // width, height, outer width and height, pixel ratio, screen pixels,
+        // text as computed, text as drawn
+        QTest::addColumn<QList<double>>("view");
+        QTest::addColumn<QList<double>>("start");
+        QTest::addColumn<bool>("column");
+        QTest::addColumn<double>("unit");
+        const QList<double> opened{1280, 744, 1280, 800, 1, 1920, 1, 1};
+        const auto row = [](const char *name, QList<double> view, QList<double> start, bool column,
+                            double unit) {
+            QTest::newRow(name) << view << start << column << unit;
+        };
+        // A 1280 x 800 window with its tool bars: the design filling the page.
+        row("100 %", opened, opened, false, 744.0 / 345);
+        // Chromium at 200 % and 400 %: the page sees half and a quarter of the
+        // viewport, the window's size as before, the screen's width too. The
+        // column at the unit of 100 %, which the zoom makes larger on the screen.
+        row("Chromium at 200 %", {640, 372, 1280, 800, 2, 3840, 1, 1}, opened, true, 744.0 / 345);
+        row("Chromium at 400 %", {320, 186, 1280, 800, 4, 7680, 1, 1}, opened, true, 744.0 / 345);
+        row("Chromium opened at 200 %", {640, 372, 1280, 800, 2, 3840, 1, 1},
+            {640, 372, 1280, 800, 2, 3840, 1, 1}, true, 744.0 / 345);
+        // Firefox zooms the window's size and the screen's width with the page.
+        row("Firefox at 200 %", {640, 372, 640, 400, 2, 1920, 1, 1}, opened, true, 744.0 / 345);
+        row("Firefox at 90 %", {1422, 827, 1422, 889, 0.9, 1920, 1, 1}, opened, false, 827.0 / 345);
+        // A screen of twice the pixels, unzoomed; a move to it from another.
+        const QList<double> sharp{1280, 744, 1280, 800, 2, 3840, 1, 1};
+        row("a 2x screen", sharp, sharp, false, 744.0 / 345);
+        row("moved to a 2x screen", sharp, opened, false, 744.0 / 345);
+        // A side panel or a tool bar takes the viewport's room, not the zoom.
+        const QList<double> panel{980, 744, 1280, 800, 2, 3840, 1, 1};
+        row("a side panel on a 2x screen", panel, panel, false, 980.0 / 461);
+        // An emulated phone inside a larger window (a test's or a tool's).
+        const QList<double> phone{360, 640, 500, 640, 2, 800, 1, 1};
+        row("an emulated phone", phone, phone, false, 360.0 / 461);
+        // The student's text size: the same unit, the text wrapping in the column.
+        row("text at 200 %", {1280, 744, 1280, 800, 1, 1920, 2, 1}, opened, true, 744.0 / 345);
+        const QList<double> small{360, 640, 360, 640, 1, 360, 1, 1};
+        row("a minimum font size", {360, 640, 360, 640, 1, 360, 1, 1.9}, small, true, 24.0 / 25);
+        row("small text hinted wider", {640, 360, 640, 398, 1, 640, 1, 1.06},
+            {640, 360, 640, 398, 1, 640, 1, 1.06}, false, 360.0 / 345);
+        // Too narrow for the boxes to stand 24 px apart; wide enough.
+        const QList<double> narrow{320, 568, 320, 568, 3, 960, 1, 1};
+        row("320 px wide", narrow, narrow, true, 24.0 / 25);
+        const QList<double> flat{568, 320, 568, 320, 3, 1704, 1, 1};
+        row("568 x 320", flat, flat, false, 320.0 / 345);
+    }
+    void pageLayouts()
+    {
+        QFETCH(QList<double>, view);
+        QFETCH(QList<double>, start);
+        QFETCH(bool, column);
+        QFETCH(double, unit);
+        const auto of = [](const QList<double> &v) {
+            return PageView{v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]};
+        };
+        const PageLayout l = pageLayout(of(view), of(start));
+        QCOMPARE(l.column, column);
+        QVERIFY2(qAbs(l.unit - unit) < 1e-9, qPrintable(QString::number(l.unit)));
+    }
 };
 
 QTEST_GUILESS_MAIN(WindowCoreTest)

@@ -65,11 +65,13 @@ def wait_for(condition, what, seconds=10):
     raise AssertionError("timed out after %d s waiting for %s" % (seconds, what))
 
 
-def browser(width=922, height=690, scale=1, touch=False, forced=None):
+def browser(width=922, height=690, scale=1, touch=False, forced=None, windowed=False,
+            prefs=None):
     """A fresh browser of the engine under test, with its own profile; with
     touch, touch input where the engine can be given it; forced, under forced
-    colours ("light" or "dark")."""
-    return launch(ENGINE, width, height, scale, touch, forced)
+    colours ("light" or "dark"); windowed, in a real window on the X display;
+    prefs, the browser's preferences."""
+    return launch(ENGINE, width, height, scale, touch, forced, windowed, prefs)
 
 
 def open_page(page, url=URL):
@@ -106,8 +108,12 @@ def state(page):
 
 
 def scale_of(page):
-    return page.script(
-        "return document.getElementById('MainForm').getBoundingClientRect().width") / DESIGN_WIDTH
+    """CSS pixels to a design pixel: the window's, or the column's unit."""
+    return page.script("""
+        const m = document.getElementById('MainForm');
+        return m.classList.contains('column') ? parseFloat(m.style.getPropertyValue('--unit'))
+                                              : m.getBoundingClientRect().width / %d;""" %
+                       DESIGN_WIDTH)
 
 
 def rect_of(page, name):
@@ -116,6 +122,9 @@ def rect_of(page, name):
     return page.script("""
         let e = document.getElementById(%s);
         if (e.type === 'checkbox') e = e.parentElement;
+        // In the column a person scrolls to a control first.
+        if (document.documentElement.classList.contains('column') && e.id !== 'MainForm')
+            e.scrollIntoView({block: 'nearest', inline: 'nearest'});
         const r = e.getBoundingClientRect();
         return {x: r.x, y: r.y, width: r.width, height: r.height};""" % json.dumps(name))
 
@@ -127,7 +136,21 @@ def point(page, name, at=None):
     if at is None:
         at = (8, 12) if name.startswith("Check1_") else (rect["width"] / u / 2,
                                                           rect["height"] / u / 2)
-    return rect["x"] + at[0] * u, rect["y"] + at[1] * u
+    x, y = rect["x"] + at[0] * u, rect["y"] + at[1] * u
+    # In the column a control may be narrower than its design (the column's
+    # width) and the window around it is not the design's: a point meant on
+    # the control stays on it, one beside it stays in the viewport.
+    inside = 0 <= at[0] * u <= rect["width"] + 1 and 0 <= at[1] * u <= rect["height"] + 1
+    if page.script("return document.documentElement.classList.contains('column')"):
+        width, height = page.viewport()
+        if name == "MainForm":
+            # The window's background is the column's margin, beside every control.
+            return rect["x"] + 4 * u, min(max(y, 2), height - 2)
+        if 0 <= at[0] and 0 <= at[1] and not inside:
+            x = min(x, rect["x"] + rect["width"] - 2)
+            y = min(y, rect["y"] + rect["height"] - 2)
+        x, y = min(max(x, 1), width - 2), min(max(y, 1), height - 2)
+    return x, y
 
 
 def click(page, name, at=None, count=1):
@@ -303,6 +326,173 @@ AREA = """
     const e = document.scrollingElement;
     return {x: r.x, y: r.y, w: r.width, h: r.height, vw: innerWidth, vh: innerHeight,
             sw: e.scrollWidth, sh: e.scrollHeight, ratio: devicePixelRatio};"""
+
+
+# The narrowest viewport each engine's window can have.
+ENGINE_MIN_WIDTH = 447 if ENGINE == "webkit" else 0
+COLUMN = ["Label1", "Check1_0", "Check1_1", "Check1_2", "Check1_3", "Command1_0", "Text1_0"]
+LAYOUT = """
+    const box = id => { const e = document.getElementById(id);
+                        const r = (e.type === 'checkbox' ? e.parentElement : e).getBoundingClientRect();
+                        return [r.left, r.top, r.right, r.bottom]; };
+    const text = id => { const e = document.getElementById(id);
+                         const t = e.type === 'checkbox' ? e.nextElementSibling
+                                   : e.querySelector('span') || e;
+                         const range = document.createRange(); range.selectNodeContents(t);
+                         return [...range.getClientRects()].map(r => [r.left, r.top, r.right, r.bottom]); };
+    const ids = %s;
+    const caption = document.createRange();
+    caption.selectNodeContents(document.getElementById('Check1_0').nextElementSibling);
+    return {column: document.documentElement.classList.contains('column'),
+            unit: document.getElementById('MainForm').style.getPropertyValue('--unit'),
+            scrollWidth: document.documentElement.scrollWidth, width: innerWidth,
+            ratio: devicePixelRatio,
+            caption: caption.getClientRects()[0].height * devicePixelRatio,
+            boxes: ids.map(box), texts: ids.filter(i => i !== 'Text1_0').map(text)};""" % json.dumps(COLUMN)
+
+
+def shot_path(name):
+    folder = pathlib.Path("page-layouts")
+    folder.mkdir(exist_ok=True)
+    return folder / ("%s-%s.png" % (ENGINE, name))
+
+
+def reflowed(page, what):
+    """The column as a person meets it: no sideways scrolling, nothing cut at
+    either side, no two controls overlapping, each caption inside its
+    control, and every control reached by Tab and scrolled into view. A
+    screenshot of the layout is kept in page-layouts/."""
+    r = page.script(LAYOUT)
+    check(r["column"], "%s: the page shows the column" % what)
+    check(r["scrollWidth"] <= r["width"] + 1, "%s: nothing to scroll sideways (%s in %s)"
+          % (what, r["scrollWidth"], r["width"]))
+    cut = [n for n, b in zip(COLUMN, r["boxes"]) if b[0] < -0.5 or b[2] > r["width"] + 0.5]
+    check(not cut, "%s: nothing cut at the sides: %s" % (what, cut))
+    overlaps = [(COLUMN[i], COLUMN[j]) for i in range(len(COLUMN)) for j in range(i + 1, len(COLUMN))
+                if min(r["boxes"][i][2], r["boxes"][j][2]) - max(r["boxes"][i][0], r["boxes"][j][0]) > 0.5
+                and min(r["boxes"][i][3], r["boxes"][j][3]) - max(r["boxes"][i][1], r["boxes"][j][1]) > 0.5]
+    check(not overlaps, "%s: no two controls overlap: %s" % (what, overlaps))
+    outside = [n for n, b, lines in zip(COLUMN, r["boxes"], r["texts"])
+               for t in lines if t[0] < b[0] - 0.5 or t[2] > b[2] + 0.5 or t[1] < b[1] - 0.5
+               or t[3] > b[3] + 0.5]
+    check(not outside, "%s: every caption inside its control: %s" % (what, sorted(set(outside))))
+    page.screenshot().save(shot_path(what.replace(" ", "-").replace("%", "")))
+    unseen = []
+    page.script("document.getElementById('Text1_0').focus()")
+    for _ in range(6):
+        page.key("Tab")
+        page.painted()
+        seen = page.script("""
+            const e = document.activeElement;
+            const r = (e.type === 'checkbox' ? e.parentElement : e).getBoundingClientRect();
+            return [e.id, r.top >= -0.5 && r.bottom <= innerHeight + 0.5 || r.top <= 0.5 &&
+                          r.bottom >= innerHeight - 0.5];""")
+        if not seen[1]:
+            unseen.append(seen[0])
+    check(not unseen, "%s: each control Tab reaches is in view: %s" % (what, unseen))
+    return r
+
+
+def zoom_to(page, target):
+    """Ctrl+Plus until the browser's zoom is target (2 for 200 %)."""
+    for _ in range(12):
+        if page.script("return devicePixelRatio") >= target - 0.01:
+            break
+        page.zoom_in()
+        time.sleep(0.2)
+    wait_for(lambda: page.script("return document.documentElement.classList.contains('column')"),
+             "the column at %d00 %%" % target)
+    page.painted()
+
+
+def zoom(_):
+    """Real Ctrl+Plus in a real 1280 x 800 window: at 200 % a caption at
+    least 1.9 times as tall on the screen as at 100 %, taller again at 300 %
+    and 400 %, the page reflowed into the column each time. Then, zoomed
+    again, the shared scenarios played at 200 % and at 400 %. (Each scenario
+    opens the page anew: Chromium shows its zoom to a page that opens zoomed;
+    Firefox does not, and such a page shows the window at that size.)"""
+    page = browser(1280, 800, windowed=True)
+    try:
+        open_page(page)
+        start = page.script(LAYOUT)
+        check(not start["column"], "100 %: the design's window")
+        page.screenshot().save(shot_path("zoom-100"))
+        last = start["caption"]
+        for target in (2, 3, 4):
+            zoom_to(page, target)
+            what = "zoom %d00 %%" % target
+            r = reflowed(page, what)
+            check(abs(r["ratio"] - target) < 0.02, "%s: the zoom is %.2f" % (what, r["ratio"]))
+            grows = r["caption"] >= 1.9 * start["caption"] if target == 2 else r["caption"] > last
+            check(grows, "%s: a caption %.1f device pixels tall (%.1f at 100 %%, %.1f before; unit %s)"
+                  % (what, r["caption"], start["caption"], last, r["unit"]))
+            last = r["caption"]
+    finally:
+        page.quit()
+    page = browser(1280, 800, windowed=True)
+    try:
+        open_page(page)
+        for target in (2, 4):
+            zoom_to(page, target)
+            scenarios(page)
+    finally:
+        page.quit()
+
+
+def text_size(_):
+    """The student's text size: Firefox's zoom of the text alone at 200 %, and
+    a browser's minimum font size of 24 px on a phone: the column, nothing
+    cut, no caption outside its control, nothing overlapping."""
+    minimum = ({"webkit.webprefs.minimum_font_size": 24} if ENGINE == "chromium" else
+               {"font.minimum-size.x-cyrillic": 24, "font.minimum-size.x-western": 24})
+    cases = [("minimum font 24", 360, 640, minimum)]
+    if ENGINE == "firefox":
+        cases.insert(0, ("text only 200 %", 1280, 800,
+                         {"browser.display.os-zoom-behavior": 2, "ui.textScaleFactor": 200}))
+    for what, width, height, prefs in cases:
+        page = browser(width, height, prefs=prefs)
+        try:
+            open_page(page)
+            reflowed(page, what)
+        finally:
+            page.quit()
+
+
+def targets(_):
+    """Every box and Чисти a target a finger can take, down to 320 px wide,
+    upright and on its side: 24 x 24 CSS pixels or more, or so far from the
+    others that a 24 px circle on its centre touches no other target nor its
+    circle (WCAG 2.5.8)."""
+    for width, height in ((320, 568), (568, 320), (360, 640), (640, 360), (375, 667), (667, 375)):
+        if width < ENGINE_MIN_WIDTH:
+            note("%s: %dx%d is narrower than its window can be" % (ENGINE, width, height))
+            continue
+        page = browser(width, height)
+        try:
+            open_page(page)
+            names = ["Check1_0", "Check1_1", "Check1_2", "Check1_3", "Command1_0"]
+            rects = [rect_of(page, n) for n in names]
+            small = [i for i, r in enumerate(rects) if r["width"] < 24 or r["height"] < 24]
+            bad = []
+            for i in small:
+                cx = rects[i]["x"] + rects[i]["width"] / 2
+                cy = rects[i]["y"] + rects[i]["height"] / 2
+                for j, r in enumerate(rects):
+                    if j == i:
+                        continue
+                    # The circle against the other target, and against its circle.
+                    nx = min(max(cx, r["x"]), r["x"] + r["width"])
+                    ny = min(max(cy, r["y"]), r["y"] + r["height"])
+                    near_target = (nx - cx) ** 2 + (ny - cy) ** 2 < 12 ** 2
+                    ox, oy = r["x"] + r["width"] / 2, r["y"] + r["height"] / 2
+                    near_circle = j in small and (ox - cx) ** 2 + (oy - cy) ** 2 < 24 ** 2
+                    if near_target or near_circle:
+                        bad.append((names[i], names[j]))
+            check(not bad, "%dx%d: every target 24 px or 24 px apart: %s (%s)"
+                  % (width, height, bad, [(names[i], round(rects[i]["height"], 1)) for i in small]))
+        finally:
+            page.quit()
 
 
 def viewports(_):
@@ -840,8 +1030,12 @@ def main():
         if group.split(":")[0] == "random":
             random_group(group)
             continue
-        if group in ("viewports", "touch", "contrast"):
-            {"viewports": viewports, "touch": touch, "contrast": high_contrast}[group](None)
+        if group in ("viewports", "touch", "contrast", "zoom", "text", "targets"):
+            try:
+                {"viewports": viewports, "touch": touch, "contrast": high_contrast, "zoom": zoom,
+                 "text": text_size, "targets": targets}[group](None)
+            except Exception as error:  # a step that could not be done is a failure too
+                check(False, "%s: %s: %s" % (group, type(error).__name__, error))
             continue
         try:
             page = browser()

@@ -140,6 +140,20 @@ class Page:
     def quit(self):
         raise NotImplementedError
 
+    # The X window class of a windowed engine's browser.
+    window_class = None
+
+    def zoom_in(self):
+        """Ctrl+Plus pressed on the keyboard, to the browser's window on the X
+        display (a windowed page only)."""
+        xdotool = os.environ.get("XDOTOOL") or shutil.which("xdotool") or "/usr/bin/xdotool"
+        windows = subprocess.run([xdotool, "search", "--onlyvisible", "--class", self.window_class],
+                                 capture_output=True, text=True).stdout.split()
+        if not windows:
+            raise EngineError("no window of class %s on the display" % self.window_class)
+        subprocess.run([xdotool, "windowfocus", "--sync", windows[-1]], check=True)
+        subprocess.run([xdotool, "key", "--clearmodifiers", "ctrl+plus"], check=True)
+
 
 # How long each move of the pointer takes (Selenium's own is 250 ms): a
 # person's hand is quicker between two points of a small window.
@@ -212,15 +226,21 @@ class SeleniumPage(Page):
 class ChromiumPage(SeleniumPage):
     engine = "chromium"
     touch = True
+    window_class = "chromium"
 
-    def __init__(self, width, height, scale):
+    def __init__(self, width, height, scale, windowed=False, prefs=None):
         self.profile = tempfile.mkdtemp(prefix="naslednik-chromium-")
         options = webdriver.ChromeOptions()
         options.binary_location = shutil.which("chromium") or "/usr/bin/chromium"
-        for flag in chromium_flags("--headless=new", "--window-size=%d,%d" % (width, height),
+        # windowed: a real window on the X display, the viewport whatever its
+        # tool bars leave (real Ctrl+Plus zooms it).
+        for flag in chromium_flags(*([] if windowed else ["--headless=new"]),
+                                   "--window-size=%d,%d" % (width, height),
                                    "--force-device-scale-factor=%s" % scale,
                                    "--user-data-dir=" + self.profile):
             options.add_argument(flag)
+        if prefs:
+            options.add_experimental_option("prefs", prefs)
         options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
         try:
             driver = webdriver.Chrome(service=ChromeService(
@@ -232,7 +252,9 @@ class ChromiumPage(SeleniumPage):
         super().__init__(driver)
         self.cdp = driver.execute_cdp_cmd
         self.scale = scale
-        self.resize(width, height)
+        self.windowed = windowed
+        if not windowed:
+            self.resize(width, height)
 
     def resize(self, width, height):
         self.cdp("Emulation.setDeviceMetricsOverride", {
@@ -317,8 +339,10 @@ class WebKitPage(SeleniumPage):
 
 class FirefoxPage(Page):
     engine = "firefox"
+    window_class = "firefox"
 
-    def __init__(self, width, height, scale, touch=False, forced=None):
+    def __init__(self, width, height, scale, touch=False, forced=None, prefs=None,
+                 windowed=False):
         node = shutil.which("node") or "/usr/bin/node"
         # Gecko fires touch events for touch input only with its preference on.
         self.touch = touch
@@ -328,7 +352,7 @@ class FirefoxPage(Page):
         self.profile = tempfile.mkdtemp(prefix="naslednik-firefox-")
         try:
             self.call("launch", width=width, height=height, scale=scale, profile=self.profile,
-                      touch=touch, forced=forced)
+                      touch=touch, forced=forced, prefs=prefs or {}, windowed=windowed)
         except EngineError as error:
             self.quit()
             raise EngineError("Firefox did not start: %s" % error)
@@ -401,18 +425,25 @@ class FirefoxPage(Page):
         shutil.rmtree(self.profile, ignore_errors=True)
 
 
-def launch(engine, width=922, height=690, scale=1, touch=False, forced=None):
+def launch(engine, width=922, height=690, scale=1, touch=False, forced=None, windowed=False,
+           prefs=None):
     """touch: Firefox's touch events switched on (Chromium always has them,
     WebKitGTK on a desktop none). forced: "light" or "dark", the page under
     forced colours (what Windows' high contrast does to a page): Chromium's
-    emulation of it, Firefox's own; WebKitGTK has none (Safari neither)."""
+    emulation of it, Firefox's own; WebKitGTK has none (Safari neither).
+    windowed: Chromium or Firefox in a real window of width x height on the
+    X display, which zoom_in() zooms. prefs: the browser's preferences, as
+    its profile keeps them."""
     if engine not in ENGINES:
         raise EngineError("no engine %r: one of %s" % (engine, ", ".join(ENGINES)))
     if engine == "firefox":
-        return FirefoxPage(width, height, scale, touch, forced)
+        return FirefoxPage(width, height, scale, touch, forced, prefs, windowed)
     if forced and engine != "chromium":
         raise EngineError("%s has no forced colours" % engine)
-    page = {"chromium": ChromiumPage, "webkit": WebKitPage}[engine](width, height, scale)
+    if engine == "webkit" and (windowed or prefs):
+        raise EngineError("webkit is tested at its own settings only")
+    page = (ChromiumPage(width, height, scale, windowed, prefs) if engine == "chromium"
+            else WebKitPage(width, height, scale))
     if forced:
         page.cdp("Emulation.setEmulatedMedia", {"features": [
             {"name": "forced-colors", "value": "active"},

@@ -3,7 +3,7 @@
 // stdin, one JSON answer a line on stdout.
 //
 //   {"op": "launch", "width": W, "height": H, "scale": S, "profile": DIR, "touch": T,
-//    "forced": null | "light" | "dark"}
+//    "forced": null | "light" | "dark", "prefs": {NAME: VALUE}}
 //   {"op": "viewport", "width": W, "height": H}  (the scale kept)
 //   {"op": "goto", "url": U}          {"op": "script", "body": JS}
 //   {"op": "mouse", "action": "move"|"down"|"up", "x": X, "y": Y}
@@ -26,12 +26,30 @@ let browser;
 let page;
 let messages = [];
 
+// The browser's window made this size (its outer size in CSS pixels).
+async function fitWindow(width, height) {
+    await browser.setWindowBounds(await page.windowId(), {width, height});
+}
+
+// The viewport emulated at a size and scale, and the window around it made
+// as large, as a browser's window is around its page: the page takes a zoom
+// from the two sizes, and Firefox's headless window keeps its own otherwise.
+async function viewport({width, height, scale}) {
+    await page.setViewport({width, height, deviceScaleFactor: scale});
+    await fitWindow(width, height);
+}
+
 const ops = {
-    async launch({width, height, scale, profile, touch, forced}) {
+    async launch({width, height, scale, profile, touch, forced, prefs, windowed}) {
         browser = await puppeteer.launch({
             browser: 'firefox',
             executablePath: process.env.FIREFOX || '/usr/bin/firefox-esr',
-            headless: true,
+            // windowed: a real window on the X display, of that size, its
+            // viewport whatever the window leaves (real Ctrl+Plus zooms it).
+            headless: !windowed,
+            args: [`--window-size=${width},${height}`],
+            // Windowed, the viewport is what the window leaves, not emulated.
+            ...(windowed ? {defaultViewport: null} : {}),
             userDataDir: profile,
             // Firefox makes a Downloads folder in its home at start: the
             // profile is its home, so that goes when the profile does.
@@ -53,6 +71,8 @@ const ops = {
                     'browser.display.background_color': '#000000',
                     'browser.display.foreground_color': '#FFFFFF',
                 } : {}),
+                // A zoom, a text size or a minimum font size set in the profile.
+                ...(prefs || {}),
             },
         });
         // A tab of our own: the one Firefox opens at start has no focus, and
@@ -63,10 +83,14 @@ const ops = {
         for (const other of first) await other.close();
         page.on('console', (m) => messages.push(m.type() + ': ' + m.text()));
         page.on('pageerror', (e) => messages.push('error: ' + e.message));
-        await page.setViewport({width, height, deviceScaleFactor: scale});
+        if (windowed) await fitWindow(width, height);
+        else await viewport({width, height, scale});
     },
     async viewport({width, height}) {
-        await page.setViewport({width, height, deviceScaleFactor: page.viewport().deviceScaleFactor});
+        await viewport({width, height, scale: page.viewport().deviceScaleFactor});
+    },
+    async windowSize() {
+        return await page.evaluate('[outerWidth, outerHeight]');
     },
     async goto({url}) {
         await page.goto(url);

@@ -2,6 +2,8 @@
 
 #include "Essay.h"
 
+#include <algorithm>
+
 using emscripten::val;
 
 namespace {
@@ -47,6 +49,16 @@ MainForm::MainForm()
                           val::module_property("touchEnd"));
     Text1[0].call<void>("addEventListener", std::string("blur"),
                         val::module_property("resultAreaLeft"));
+    m_document.call<void>("addEventListener", std::string("focusin"),
+                          val::module_property("focusMoved"));
+    // The layout follows the window's size and the zoom (both a resize) and
+    // the text's size (which changes the first caption's size).
+    layOut();
+    val::global("window").call<void>("addEventListener", std::string("resize"),
+                                     val::module_property("resized"));
+    val::global("ResizeObserver")
+        .new_(val::module_property("textResized"))
+        .call<void>("observe", Check1[0]["nextElementSibling"]);
     m_core.load(compiledIn::essay());
     // From here the controls take input.
     Text1[0]["parentElement"]["classList"].call<void>("remove", std::string("loading"));
@@ -85,6 +97,30 @@ void MainForm::keyDown(val event)
     next.call<void>("focus");
     if (next.strictlyEquals(Text1[0]))
         Text1[0].call<void>("setSelectionRange", m_leftStart, m_leftEnd);
+    inView(next);
+}
+
+void MainForm::focusMoved(val event)
+{
+    // A browser scrolls to a focused box's indicator alone.
+    inView(event["target"]);
+}
+
+void MainForm::inView(const val &control) const
+{
+    // In the column the page scrolls: a control the focus goes to is shown
+    // whole, its ring too (the browser would show the caret alone of a text
+    // area).
+    if (!m_column)
+        return;
+    val options = val::object();
+    options.set("block", std::string("nearest"));
+    options.set("inline", std::string("nearest"));
+    const val type = control["type"];
+    const val placed = type.isString() && type.as<std::string>() == "checkbox"
+                           ? control["parentElement"]
+                           : control;
+    placed.call<void>("scrollIntoView", options);
 }
 
 void MainForm::mouseDown(val event)
@@ -161,6 +197,52 @@ void MainForm::touchEnd(val event)
     control.call<void>("click");
 }
 
+void MainForm::layOut()
+{
+    const val window = val::global("window");
+    const val root = m_document["documentElement"];
+    const val main = Text1[0]["parentElement"];
+    // The text's size against the size the shown layout gives it: a larger
+    // one is the student's. A text-only zoom shows in the font size the
+    // browser computes, a minimum font size only in what it draws: the
+    // caption at the window's font size against the caption at 100 px.
+    const double unit = m_column ? m_unit
+                                 : main.call<val>("getBoundingClientRect")["width"].as<double>() /
+                                       design::ClientWidth;
+    const double designFont = unit * design::FontPointSize * 96 / 72;
+    const auto widthOf = [this](const char *id) {
+        return m_document.call<val>("getElementById", std::string(id))
+            .call<val>("getBoundingClientRect")["width"]
+            .as<double>();
+    };
+    const double computed =
+        val::global("parseFloat")(window.call<val>("getComputedStyle", Label1)["fontSize"])
+            .as<double>();
+    const double at100 = widthOf("TextAt100");
+    const double drawn = at100 > 0 ? widthOf("TextAtSize") / at100 * 100 : computed;
+    const double ratio = window["devicePixelRatio"].as<double>();
+    const PageView view{window["innerWidth"].as<double>(),
+                        window["innerHeight"].as<double>(),
+                        window["outerWidth"].as<double>(),
+                        window["outerHeight"].as<double>(),
+                        ratio,
+                        window["screen"]["width"].as<double>() * ratio,
+                        designFont > 0 ? computed / designFont : 1.0,
+                        designFont > 0 ? drawn / designFont : 1.0};
+    if (!m_started) {
+        m_start = view;
+        m_started = true;
+    }
+    const PageLayout layout = pageLayout(view, m_start);
+    if (layout.column == m_column && (!m_column || layout.unit == m_unit))
+        return;
+    m_column = layout.column;
+    m_unit = layout.unit;
+    root["classList"].call<void>("toggle", std::string("column"), m_column);
+    main["classList"].call<void>("toggle", std::string("column"), m_column);
+    main["style"].call<void>("setProperty", std::string("--unit"), std::to_string(m_unit) + "px");
+}
+
 void MainForm::setRaceBoxEnabled(RaceIndex i, bool enabled)
 {
     Check1[static_cast<std::size_t>(i)].set("disabled", !enabled);
@@ -198,10 +280,12 @@ bool MainForm::resultAreaHasFocus() const
 void MainForm::focusResultArea()
 {
     Text1[0].call<void>("focus");
+    inView(Text1[0]);
 }
 
 void MainForm::putResultCaret(std::size_t offset)
 {
     const auto at = static_cast<unsigned>(lineFeedOffset(m_shown, offset));
     Text1[0].call<void>("setSelectionRange", at, at);
+    inView(Text1[0]);
 }

@@ -42,8 +42,14 @@ public:
     // A finger put down and lifted: a tap goes where the finger was.
     void touchStart(emscripten::val event);
     void touchEnd(emscripten::val event);
+    // The window's size, the zoom or the text's size changed: the layout
+    // the window core gives for them (the design's window, or the column).
+    void layOut();
+    // The focus went to a control (by whatever means).
+    void focusMoved(emscripten::val event);
 
 private:
+    void inView(const emscripten::val &control) const;
     void setRaceBoxEnabled(RaceIndex i, bool enabled) override;
     bool isRaceBoxChecked(RaceIndex i) const override;
     void uncheckRaceBoxQuietly(RaceIndex i) override;
@@ -66,6 +72,13 @@ private:
     unsigned m_leftStart = 0, m_leftEnd = 0;
     // Where the last finger went down, in CSS pixels.
     double m_touchX = 0, m_touchY = 0;
+    // The layout shown: CSS pixels to a design pixel, and whether the column.
+    double m_unit = 0;
+    bool m_column = false;
+    // The browser's window as the page opened: a zoom since then shows
+    // against it.
+    PageView m_start{};
+    bool m_started = false;
 
     WindowCore m_core{*this};
 };

@@ -48,6 +48,28 @@ void touchEnd(emscripten::val event)
     form->touchEnd(event);
 }
 
+// The window's size or the zoom changed (an event), or the text's size (a
+// resize observer, which passes what it saw and itself).
+void resized(emscripten::val)
+{
+    if (form)
+        form->layOut();
+}
+
+// Also while the window is being made: its load gives the result area the
+// focus.
+void focusMoved(emscripten::val event)
+{
+    if (form)
+        form->focusMoved(event);
+}
+
+void textResized(emscripten::val, emscripten::val)
+{
+    if (form)
+        form->layOut();
+}
+
 } // namespace
 
 EMSCRIPTEN_BINDINGS(naslednik)
@@ -59,6 +81,9 @@ EMSCRIPTEN_BINDINGS(naslednik)
     emscripten::function("resultAreaLeft", &resultAreaLeft);
     emscripten::function("touchStart", &touchStart);
     emscripten::function("touchEnd", &touchEnd);
+    emscripten::function("resized", &resized);
+    emscripten::function("focusMoved", &focusMoved);
+    emscripten::function("textResized", &textResized);
 }
 
 int main()

@@ -110,6 +110,21 @@ std::string place(design::Control c)
            ";\n  height: " + designLength(r.height) + ";\n}\n";
 }
 
+// The control's place in the column: k-th, its design width at most the
+// column's, its design height at least (no more than the viewport's).
+std::string columnPlace(design::Control c, std::size_t k)
+{
+    // A text area is its design height, or the viewport's less the column's
+    // padding where that is less: in view whole when it has the focus (it
+    // scrolls its text itself).
+    const design::Rect r = design::controlRect(c);
+    const bool field = design::elementOf(c).kind == design::Kind::Text1;
+    return "#MainForm.column #" + placedId(c) + " {\n  order: " + std::to_string(k) +
+           ";\n  width: min(100%, " + designLength(r.width) + ");\n  " +
+           (field ? "height: min(100vh - 2 * var(--column-padding), " : "min-height: min(") +
+           designLength(r.height) + (field ? ")" : ", 100vh)") + ";\n}\n";
+}
+
 // The tick of a check box, black, or grey when the box is locked.
 // The design's tick points, given as the top left of a pixel two high, are
 // the centres of a two-pixel stroke half a pixel right and one down.
@@ -193,9 +208,18 @@ int main(int argc, char *argv[])
         {"field-ring-offset", ringOffset(design::FocusRing.fieldOffset)},
         {"field-padding", 2},
         {"field-border", 2},
+        {"column-padding", design::ColumnPadding},
+        {"column-gap", design::ColumnGap},
     };
     for (const auto &[name, n] : lengths)
         units << "  --" << name << ": " << designLength(n) << ";\n";
+    // The column (the page's second layout) has one unit, which the page's
+    // code works out and sets as --unit: every length again, in it.
+    std::ostringstream columnUnits;
+    columnUnits << "#MainForm.column {\n  --x: var(--unit);\n  --y: var(--unit);\n";
+    for (const auto &[name, n] : lengths)
+        columnUnits << "  --" << name << ": " << designLength(n) << ";\n";
+    columnUnits << "}\n";
     const std::pair<const char *, design::Colour> colours[] = {
         {"window-colour", design::WindowColour},
         {"label-colour", design::LabelColour},
@@ -236,6 +260,9 @@ int main(int argc, char *argv[])
     units << "  }\n}\n\n";
     for (design::Control c : design::TabOrder)
         units << place(c);
+    units << "\n" << columnUnits.str();
+    for (std::size_t k = 0; k < design::ColumnOrder.size(); ++k)
+        units << columnPlace(design::ColumnOrder[k], k);
     units << "\n";
 
     const std::u16string title = windowTitle();
@@ -290,6 +317,11 @@ int main(int argc, char *argv[])
             break;
         }
     }
+    // The text's size as the browser draws it, for the layout: a caption at
+    // the window's font size and at a size no minimum font size reaches.
+    const std::string sample = escaped(utf8(design::RaceCaptions[0]));
+    page << "<div class=\"probes\" aria-hidden=\"true\"><span id=\"TextAtSize\">" << sample
+         << "</span><span id=\"TextAt100\">" << sample << "</span></div>\n";
     page << "<p id=\"Guide\" hidden>" << escaped(utf8(design::Guide)) << "</p>\n"
          << "</main>\n{{{ SCRIPT }}}\n</body>\n</html>\n";
     std::ofstream out(argv[5], std::ios::binary);
