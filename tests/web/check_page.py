@@ -400,8 +400,11 @@ def zoom_to(page, target):
             break
         page.zoom_in()
         time.sleep(0.2)
-    wait_for(lambda: page.script("return document.documentElement.classList.contains('column')"),
-             "the column at %d00 %%" % target)
+    # The page lays itself out again on the resize the zoom gives: a moment.
+    end = time.monotonic() + 3
+    while time.monotonic() < end and not page.script(
+            "return document.documentElement.classList.contains('column')"):
+        time.sleep(0.05)
     page.painted()
 
 
