@@ -31,6 +31,17 @@ inline bool isHighContrast(unsigned window, unsigned windowText)
     return ratio(window, windowText) >= design::HighContrastRatio;
 }
 
+// The text colour for a caption on one of the design's colours: the
+// platform's where it reads there at body text's contrast, black or white
+// (whichever reads better) where it does not (a dark theme's light text on
+// the design's light green or orange).
+inline unsigned readableText(unsigned fill, unsigned text)
+{
+    if (ratio(text, fill) >= design::LockedTextContrast)
+        return text;
+    return ratio(0x000000, fill) >= ratio(0xFFFFFF, fill) ? 0x000000 : 0xFFFFFF;
+}
+
 // The colour a locked box's caption, tick and indicator line are drawn in on
 // a system's window: its grey text where that reaches the locked text's
 // contrast, and otherwise the window text blended into the window colour the

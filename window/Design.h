@@ -277,7 +277,7 @@ constexpr Rect controlRect(Control c)
 // controls ColumnGap apart (as the boxes are), and the page scrolls up and
 // down, never sideways. (The tab order stays the design's.)
 inline constexpr std::array<Control, 7> ColumnOrder{
-    Control::Label1,   Control::Check1_0, Control::Check1_1,  Control::Check1_2,
+    Control::Label1,   Control::Check1_0,   Control::Check1_1, Control::Check1_2,
     Control::Check1_3, Control::Command1_0, Control::Text1_0};
 inline constexpr int ColumnPadding = 8;
 inline constexpr int ColumnGap = 7;

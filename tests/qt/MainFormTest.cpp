@@ -704,6 +704,52 @@ private slots:
         }
     }
 
+    // A dark theme that is not a high-contrast one (KDE's Breeze Dark): the
+    // design's colours stay, and the captions on them are not the theme's
+    // light text, which would stand at under 2:1 on the green and the orange.
+    void captionsReadOnTheDesignsColoursUnderADarkTheme()
+    {
+        const QPalette before = QApplication::palette();
+        QPalette dark;
+        for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+            dark.setColor(g, QPalette::Window, QColor(0x31, 0x36, 0x3B));
+            dark.setColor(g, QPalette::WindowText, QColor(0xEF, 0xF0, 0xF1));
+            dark.setColor(g, QPalette::Button, QColor(0x31, 0x36, 0x3B));
+            dark.setColor(g, QPalette::ButtonText, QColor(0xEF, 0xF0, 0xF1));
+            dark.setColor(g, QPalette::Base, QColor(0x23, 0x26, 0x29));
+            dark.setColor(g, QPalette::Text, QColor(0xEF, 0xF0, 0xF1));
+        }
+        Shown s;
+        QVERIFY(s.ready());
+        QApplication::setPalette(dark);
+        const auto restore = qScopeGuard([&] { QApplication::setPalette(before); });
+        QCoreApplication::processEvents();
+        const QImage image = s.form.grab().toImage();
+        const qreal dpr = image.devicePixelRatio();
+        // The ink that stands out most from a control's fill, against it.
+        const auto inkOn = [&](QRect logical, const QColor &fill) {
+            double best = 1;
+            for (int y = qRound(logical.top() * dpr); y < qRound((logical.bottom() + 1) * dpr); ++y)
+                for (int x = qRound(logical.left() * dpr); x < qRound((logical.right() + 1) * dpr);
+                     ++x)
+                    best = std::max(best, contrastOf(image.pixelColor(x, y), fill));
+            return best;
+        };
+        const auto fill = [](const design::Colour &c) { return QColor(c.red, c.green, c.blue); };
+        for (const scenarios::ColourPoint &p : scenarios::colourPoints())
+            QVERIFY2(pixelAt(image, QPoint(p.x, p.y)) ==
+                         QColor(p.colour.red, p.colour.green, p.colour.blue),
+                     p.where.c_str());
+        QVERIFY(inkOn(s.label()->geometry().adjusted(40, 4, -40, -4), fill(design::LabelColour)) >=
+                design::LockedTextContrast);
+        for (int i = 0; i < 4; ++i)
+            QVERIFY2(inkOn(s.box(i)->geometry().adjusted(24, 4, -60, -4),
+                           fill(design::RaceBoxColour)) >= design::LockedTextContrast,
+                     qPrintable(QString::number(i)));
+        QVERIFY(inkOn(s.clearButton()->geometry().adjusted(30, 6, -30, -6),
+                      fill(design::ClearButtonColour)) >= design::LockedTextContrast);
+    }
+
     // The focus ring of a box, of Чисти and of the result area, reached by
     // Tab: a line of pixels that changed with the focus, each at 3:1 or more
     // against what it lies on (the same pixel without the focus), in the

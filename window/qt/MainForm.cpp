@@ -202,16 +202,24 @@ void MainForm::applyColours()
         const QColor buttonText = systemColour(pal, hc.buttonText);
         Command1->setColours(systemColour(pal, hc.buttonFace), buttonText, buttonText, buttonText);
     } else {
+        // The captions in the platform's text colour, where it reads on the
+        // design's colours (a dark theme's does not).
+        const auto readable = [&](const design::Colour &fill, QPalette::ColorRole role) {
+            return QColor::fromRgb(contrast::readableText(
+                rgbOf(colour(fill)), rgbOf(pal.color(QPalette::Active, role))));
+        };
         m_windowColour = colour(design::WindowColour);
-        m_windowTextColour = pal.color(QPalette::Active, QPalette::WindowText);
-        colourWidget(Label1, colour(design::LabelColour));
+        m_windowTextColour = readable(design::WindowColour, QPalette::WindowText);
+        colourWidget(Label1, colour(design::LabelColour),
+                     readable(design::LabelColour, QPalette::WindowText));
         for (RaceCheckBox *box : Check1) {
-            colourWidget(box, colour(design::RaceBoxColour), {},
+            colourWidget(box, colour(design::RaceBoxColour),
+                         readable(design::RaceBoxColour, QPalette::WindowText),
                          colour(design::LockedCaptionColour));
             box->setIndicatorLine({}, {});
         }
         const design::Colour &face = design::ClearButtonColour;
-        Command1->setColours(colour(face), pal.color(QPalette::ButtonText),
+        Command1->setColours(colour(face), readable(face, QPalette::ButtonText),
                              colour(design::lighter(face)), colour(design::darker(face)));
     }
     update();
