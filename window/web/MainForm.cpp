@@ -240,7 +240,10 @@ void MainForm::layOut()
     m_unit = layout.unit;
     root["classList"].call<void>("toggle", std::string("column"), m_column);
     main["classList"].call<void>("toggle", std::string("column"), m_column);
-    main["style"].call<void>("setProperty", std::string("--unit"), std::to_string(m_unit) + "px");
+    // The number written by the browser: C++'s formatting of a double would
+    // bring its printf into the page's code.
+    main["style"].call<void>("setProperty", std::string("--unit"),
+                             val(m_unit).call<val>("toString").as<std::string>() + "px");
 }
 
 void MainForm::setRaceBoxEnabled(RaceIndex i, bool enabled)
