@@ -494,19 +494,27 @@ void MainForm::applyDpi(UINT dpi)
         place(m_textNames[i], design::TextRects[i]);
 }
 
-void MainForm::placeOnMonitor()
+SIZE MainForm::frameSize() const
 {
     RECT frame{0, 0, scaled(design::ClientWidth), scaled(design::ClientHeight)};
     dpi::adjustWindowRect(&frame, Style, ExStyle, m_dpi);
-    const int width = frame.right - frame.left;
-    const int height = frame.bottom - frame.top;
+    return {frame.right - frame.left, frame.bottom - frame.top};
+}
+
+design::Rect MainForm::workArea(DWORD which) const
+{
     MONITORINFO monitor{};
     monitor.cbSize = sizeof monitor;
-    GetMonitorInfoW(MonitorFromWindow(m_hwnd, MONITOR_DEFAULTTOPRIMARY), &monitor);
+    GetMonitorInfoW(MonitorFromWindow(m_hwnd, which), &monitor);
     const RECT &work = monitor.rcWork;
-    const Point at = placeWindow(
-        {work.left, work.top, work.right - work.left, work.bottom - work.top}, width, height);
-    SetWindowPos(m_hwnd, nullptr, at.x, at.y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    return {work.left, work.top, work.right - work.left, work.bottom - work.top};
+}
+
+void MainForm::placeOnMonitor()
+{
+    const SIZE size = frameSize();
+    const Point at = placeWindow(workArea(MONITOR_DEFAULTTOPRIMARY), size.cx, size.cy);
+    SetWindowPos(m_hwnd, nullptr, at.x, at.y, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void MainForm::followTextScale()
@@ -517,20 +525,12 @@ void MainForm::followTextScale()
     m_textScale = scale;
     applyDpi(m_dpi);
     // The window grows or shrinks where it stands, and stays on its monitor.
-    RECT frame{0, 0, scaled(design::ClientWidth), scaled(design::ClientHeight)};
-    dpi::adjustWindowRect(&frame, Style, ExStyle, m_dpi);
+    const SIZE size = frameSize();
     RECT window;
     GetWindowRect(m_hwnd, &window);
-    const int width = frame.right - frame.left;
-    const int height = frame.bottom - frame.top;
-    MONITORINFO monitor{};
-    monitor.cbSize = sizeof monitor;
-    GetMonitorInfoW(MonitorFromWindow(m_hwnd, MONITOR_DEFAULTTONEAREST), &monitor);
-    const RECT &work = monitor.rcWork;
-    const Point at =
-        keepOnWorkArea({work.left, work.top, work.right - work.left, work.bottom - work.top},
-                       {window.left, window.top, width, height});
-    SetWindowPos(m_hwnd, nullptr, at.x, at.y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    const Point at = keepOnWorkArea(workArea(MONITOR_DEFAULTTONEAREST),
+                                    {window.left, window.top, size.cx, size.cy});
+    SetWindowPos(m_hwnd, nullptr, at.x, at.y, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
     RedrawWindow(m_hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 

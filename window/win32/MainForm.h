@@ -45,6 +45,10 @@ private:
     bool createControls();
     void describe();
     void applyDpi(UINT dpi);
+    // The window's frame around the client area at its DPI and text size;
+    // the work area of its monitor (MONITOR_DEFAULTTO...).
+    SIZE frameSize() const;
+    design::Rect workArea(DWORD which) const;
     void placeOnMonitor();
     void followTextScale();
     void onCommand(int id, int code);
