@@ -63,8 +63,11 @@ cp "$wxs" "$work/naslednik.wxs"
 # The cabinet keeps each file's time.
 touch -d "@$SOURCE_DATE_EPOCH" "$work"/*
 # wixl and msibuild stamp the summary and the cabinet with the clock; they
-# run at the program file's time.
-stamp=$(date -u -d "@$SOURCE_DATE_EPOCH" '+%Y-%m-%d %H:%M:%S')
+# run at the packages' time. faketime reads its stamp, and the cabinet's DOS
+# times are kept, in local time: both in UTC, so that a build in Sofia and
+# one in UTC give the same bytes.
+export TZ=UTC
+stamp=$(date -d "@$SOURCE_DATE_EPOCH" '+%Y-%m-%d %H:%M:%S')
 wixl() { faketime -f "$stamp" wixl "$@"; }
 msibuild() { faketime -f "$stamp" msibuild "$@"; }
 (cd "$work" && wixl -a "$arch" -D Version="$version" -D ProductCode="{$product_code}" \

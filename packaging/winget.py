@@ -81,13 +81,12 @@ def main():
             "InstallerUrl": "%s/%s" % (identity["DownloadUrl"].rstrip("/"), os.path.basename(msi)),
             "InstallerSha256": sha256(msi),
             "ProductCode": properties["ProductCode"],
+            # What "Apps & features" shows beyond the manifest's own fields
+            # (its name, publisher, version and type are PackageName,
+            # Publisher, PackageVersion and InstallerType): the codes.
             "AppsAndFeaturesEntries": [{
-                "DisplayName": properties["ProductName"],
-                "Publisher": properties["Manufacturer"],
-                "DisplayVersion": properties["ProductVersion"],
                 "ProductCode": properties["ProductCode"],
                 "UpgradeCode": properties["UpgradeCode"],
-                "InstallerType": "wix",
             }],
         })
     version = first["ProductVersion"]
@@ -102,7 +101,10 @@ def main():
         "InstallerType": "wix",
         "Scope": "machine",
         "InstallModes": ["interactive", "silent", "silentWithProgress"],
-        "InstallerSwitches": {"Silent": "/qn /norestart", "SilentWithProgress": "/qb /norestart"},
+        # winget hands a wix installer TARGETDIR for --location by default; the
+        # package installs into its INSTALLDIR.
+        "InstallerSwitches": {"Silent": "/qn /norestart", "SilentWithProgress": "/qb /norestart",
+                              "InstallLocation": 'INSTALLDIR="<INSTALLPATH>"'},
         "UpgradeBehavior": "install",
         "Installers": installers,
         "ManifestType": "installer",
@@ -112,8 +114,8 @@ def main():
         "PublisherUrl": identity["PublisherUrl"],
         "PackageUrl": identity["PackageUrl"],
         "License": "MIT",
+        "LicenseUrl": identity["LicenseUrl"],
         "Copyright": identity["Copyright"],
-        "Moniker": "naslednik",
     }
     texts = {
         "bg-BG": ("defaultLocale", "Урок по биология: терминът за детето на родители от две раси",
@@ -122,9 +124,13 @@ def main():
                   DESCRIPTION_EN, ["biology", "education", "school"]),
     }
     for tag, (kind, short, description, tags) in texts.items():
+        # The moniker is the package's, not a locale's: the default locale
+        # alone has the field.
+        moniker = {"Moniker": "naslednik"} if kind == "defaultLocale" else {}
         write(folder, "%s.locale.%s.yaml" % (package, tag), kind, {
             **common, "PackageLocale": tag, **locale, "PackageName": first["ProductName"],
-            "ShortDescription": short, "Description": description, "Tags": tags,
+            "ShortDescription": short, "Description": description, **moniker, "Tags": tags,
+            "ReleaseNotesUrl": identity["ReleaseNotesUrl"],
             "ManifestType": kind, "ManifestVersion": MANIFEST_VERSION})
     print(folder)
 

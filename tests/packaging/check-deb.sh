@@ -32,7 +32,14 @@ done
 check '[ -f "$root/usr/share/metainfo/$app_id.metainfo.xml" ]' "the metainfo"
 check 'zcat "$root/usr/share/man/man1/naslednik.1.gz" | grep -q "^naslednik .* Наследник"' "the manual page"
 desktop="$root/usr/share/applications/$app_id.desktop"
-check 'grep -qx "Categories=Education;Science;Biology;" "$desktop"' "the menu categories"
+check 'grep -qx "Categories=Education;Biology;" "$desktop"' "one main menu category, Education, with Biology"
+said=$(desktop-file-validate "$desktop" 2>&1) || true
+check '[ -z "$said" ]' "desktop-file-validate says nothing of the entry${said:+: $said}"
+metainfo="$root/usr/share/metainfo/$app_id.metainfo.xml"
+check 'grep -q "<release version=\"$version\"" "$metainfo"' "the metainfo's release is the package's version, $version"
+dsc=$(find "$work/out" -maxdepth 1 -name "naslednik_${version}.dsc" | head -n 1)
+check 'grep -q "^Vcs-Git: https://" "$dsc" && grep -q "^Vcs-Browser: https://" "$dsc"' \
+  "the source package names its repository (Vcs-Git, Vcs-Browser)"
 check 'grep -qx "Exec=naslednik" "$desktop"' "Exec without arguments"
 check 'grep -qx "Icon=$app_id" "$desktop"' "the icon name"
 
@@ -79,14 +86,21 @@ check 'zcat "$root/usr/share/doc/naslednik/changelog.gz" | head -1 | grep -q "^n
 check 'head -1 "$root/usr/share/doc/naslednik/copyright" |
        grep -qx "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/"' \
   "the copyright in Debian's machine-readable format"
+check 'grep -q "^<metadata_license>CC0-1.0</metadata_license>" <(sed "s/^ *//" "$metainfo") &&
+       grep -A2 -x "Files: packaging/naslednik.metainfo.xml.in" "$root/usr/share/doc/naslednik/copyright" |
+       grep -qx "License: CC0-1.0"' "the copyright names the metainfo's own licence, CC0-1.0"
 
 # The package's own test (debian/tests/program, what autopkgtest runs),
 # against the unpacked package: autopkgtest's null server would install the
 # package into this system, and a test writes nothing outside its build tree.
+# Its stderr apart, as autopkgtest keeps it: the test has no allow-stderr.
 status=0
-NASLEDNIK_ROOT=$root sh "$source/debian/tests/program" >"$work/program-test.log" 2>&1 || status=$?
+NASLEDNIK_ROOT=$root sh "$source/debian/tests/program" >"$work/program-test.log" \
+  2>"$work/program-test.stderr" || status=$?
 check '[ $status = 0 ]' "the package's own test: $(grep '^ok:' "$work/program-test.log" | cut -c5- |
   paste -sd ';' -) ($work/program-test.log)"
+check '[ ! -s "$work/program-test.stderr" ]' \
+  "the package's own test writes nothing to stderr: $(head -c 300 "$work/program-test.stderr")"
 
 # The unpacked program starts on a real X server and maps its window, whose
 # class is the one the desktop entry names: a dock puts the running window

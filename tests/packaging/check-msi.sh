@@ -91,6 +91,16 @@ check 'msiinfo export "$msi" Upgrade | grep -qP "^\S+\t$version\t$version\t\t770
   "the same version is detected"
 check 'msiinfo export "$msi" Icon | grep -qP "^naslednik.ico\t"' "the icon is in the package"
 code=$(property "$msi" ProductCode)
+# The summary's dates are the packages' time itself, whatever the zone the
+# package was built in (msiinfo shows them in local time: here, UTC).
+summary_time() {
+  local when
+  when=$(TZ=UTC msiinfo suminfo "$msi" | sed -n "s/^$1: //p")
+  [ -n "$when" ] && when=$(TZ=UTC date -d "$when" +%s) &&
+    [ $((when - SOURCE_DATE_EPOCH)) -ge -2 ] && [ $((when - SOURCE_DATE_EPOCH)) -le 2 ]
+}
+check 'summary_time Created && summary_time "Last saved"' \
+  "the summary's Created and Last saved are the packages' time, $(date -u -d "@$SOURCE_DATE_EPOCH" '+%F %T') UTC"
 
 # A silent install.
 msiexec /i "$msi"
@@ -199,6 +209,7 @@ check '[ ! -e "$installed" ]' "Program Files\\$folder_name is gone"
 check '[ ! -e "$shortcut" ]' "the shortcut is gone"
 check '! entries | grep -qF "$code"' "the uninstall entry is gone"
 check '! wine reg query "HKCU\\Software\\$folder_name" >/dev/null 2>&1' "the shortcut's registry value is gone"
+check '! wine reg query "HKLM\\Software\\$folder_name" >/dev/null 2>&1' "the folder's registry value is gone"
 
 # An older version, then this one: this one replaces it.
 msiexec /i "$work/older.msi"
@@ -211,6 +222,25 @@ check 'grep -qx "\"DisplayVersion\"=\"$version\"" "$work/entries"' "and it is ve
 msiexec /x "$msi"
 check '[ ! -e "$installed" ] && ! entries | grep -qx "\"DisplayName\"=\"$name\""' \
   "and its uninstall leaves nothing"
+# Into a folder of the IT department's: winget install --location hands it
+# as INSTALLDIR (the manifest's InstallLocation switch), and the program, the
+# shortcut and the entry follow it; the uninstall leaves nothing there.
+chosen='C:\School programs\Naslednik'
+chosen_unix="$drive/School programs/Naslednik"
+wine msiexec /i "$(windows_path "$msi")" /qn "INSTALLDIR=$chosen"
+check '[ $? = 0 ]' "msiexec /i /qn INSTALLDIR=\"$chosen\" succeeds"
+check 'cmp -s "$chosen_unix/naslednik.exe" "$program" && [ ! -e "$installed" ]' \
+  "the program is in $chosen, and not in Program Files"
+check 'lnk | grep -qF "$chosen\\naslednik.exe"' "the shortcut points there"
+entries >"$work/entries"
+chosen_reg=${chosen//\\/\\\\}
+check 'grep -qiF "\"InstallLocation\"=\"$chosen_reg\\\\\"" "$work/entries"' \
+  "Apps & features names the folder"
+msiexec /x "$msi"
+check '[ $? = 0 ]' "msiexec /x /qn succeeds"
+check '[ ! -e "$chosen_unix" ]' "$chosen is gone"
+check '[ ! -e "$shortcut" ] && ! entries | grep -qF "$code"' "the shortcut and the entry are gone"
+
 # A passed run leaves no Wine prefix behind (about 700 MB); a failed one keeps
 # it to look into.
 [ "$fail" = 0 ] && rm -rf "$prefixes"

@@ -52,6 +52,47 @@ def load(name):
     return yaml.safe_load(text)
 
 
+# The fields each manifest type has, as winget's schemas for manifest 1.10.0
+# define them (winget-cli's schemas/JSON/manifests/v1.10.0); those schemas
+# allow extra properties, and winget's full validation refuses them.
+LOCALE_FIELDS = {
+    "PackageIdentifier", "PackageVersion", "PackageLocale", "Publisher", "PublisherUrl",
+    "PublisherSupportUrl", "PrivacyUrl", "Author", "PackageName", "PackageUrl", "License",
+    "LicenseUrl", "Copyright", "CopyrightUrl", "ShortDescription", "Description", "Tags",
+    "Agreements", "ReleaseNotes", "ReleaseNotesUrl", "PurchaseUrl", "InstallationNotes",
+    "Documentations", "Icons", "ManifestType", "ManifestVersion"}
+INSTALLER_COMMON = {
+    "InstallerLocale", "Platform", "MinimumOSVersion", "InstallerType", "NestedInstallerType",
+    "NestedInstallerFiles", "Scope", "InstallModes", "InstallerSwitches", "InstallerSuccessCodes",
+    "ExpectedReturnCodes", "UpgradeBehavior", "Commands", "Protocols", "FileExtensions",
+    "Dependencies", "PackageFamilyName", "ProductCode", "Capabilities", "RestrictedCapabilities",
+    "Markets", "InstallerAbortsTerminal", "ReleaseDate", "InstallLocationRequired",
+    "RequireExplicitUpgrade", "DisplayInstallWarnings", "UnsupportedOSArchitectures",
+    "UnsupportedArguments", "AppsAndFeaturesEntries", "ElevationRequirement",
+    "InstallationMetadata", "DownloadCommandProhibited", "RepairBehavior",
+    "ArchiveBinariesDependOnPath"}
+FIELDS = {
+    "version": {"PackageIdentifier", "PackageVersion", "DefaultLocale", "ManifestType",
+                "ManifestVersion"},
+    "installer": INSTALLER_COMMON | {"PackageIdentifier", "PackageVersion", "Channel", "Installers",
+                                     "ManifestType", "ManifestVersion"},
+    "defaultLocale": LOCALE_FIELDS | {"Moniker"},
+    "locale": LOCALE_FIELDS,
+    "installer entry": INSTALLER_COMMON | {"Architecture", "InstallerUrl", "InstallerSha256",
+                                           "SignatureSha256"},
+    "InstallerSwitches": {"Silent", "SilentWithProgress", "Interactive", "InstallLocation", "Log",
+                          "Upgrade", "Custom", "Repair"},
+    "AppsAndFeaturesEntries": {"DisplayName", "Publisher", "DisplayVersion", "ProductCode",
+                               "UpgradeCode", "InstallerType"},
+}
+
+
+def known_fields(kind, document):
+    unknown = sorted(set(document) - FIELDS[kind])
+    check(not unknown, "%s: no field the type does not have%s"
+          % (kind, ": " + ", ".join(unknown) if unknown else ""))
+
+
 by_arch = {}
 for msi in msis:
     arch = {"x64;1026": "x64", "Intel;1026": "x86"}.get(template(msi), "?")
@@ -72,6 +113,7 @@ check(sorted(os.listdir(folder)) == sorted([package + ".yaml", package + ".insta
                                             package + ".locale.en-US.yaml"]),
       "the four manifests and nothing else: %s" % sorted(os.listdir(folder)))
 for kind, manifest in manifests.items():
+    known_fields(kind, manifest)
     check(manifest.get("ManifestType") == kind and manifest.get("ManifestVersion") == "1.10.0",
           "%s: ManifestType %s, ManifestVersion 1.10.0" % (kind, manifest.get("ManifestType")))
     check(manifest.get("PackageIdentifier") == package and manifest.get("PackageVersion") == version,
@@ -83,8 +125,13 @@ installer = manifests["installer"]
 check(installer.get("InstallerType") == "wix" and installer.get("Scope") == "machine",
       "a wix installer, for the machine")
 switches = installer.get("InstallerSwitches", {})
+known_fields("InstallerSwitches", switches)
 check("/qn" in switches.get("Silent", "") and "/qb" in switches.get("SilentWithProgress", ""),
       "the silent switches: %s" % switches)
+# winget's default for a wix installer is TARGETDIR, which the package does
+# not install into.
+check(switches.get("InstallLocation") == 'INSTALLDIR="<INSTALLPATH>"',
+      "winget install --location sets the package's INSTALLDIR: %s" % switches.get("InstallLocation"))
 entries = installer.get("Installers", [])
 check(sorted(e.get("Architecture", "") for e in entries) == ["x64", "x86"],
       "one installer a architecture: %s" % [e.get("Architecture") for e in entries])
@@ -103,11 +150,16 @@ for entry in entries:
     check(entry.get("InstallerUrl") == url, "%s: InstallerUrl %s" % (arch, entry.get("InstallerUrl")))
     check(entry.get("ProductCode") == props["ProductCode"],
           "%s: ProductCode %s, the MSI's %s" % (arch, entry.get("ProductCode"), props["ProductCode"]))
+    known_fields("installer entry", entry)
     apps = entry.get("AppsAndFeaturesEntries", [{}])
-    expected = {"DisplayName": props["ProductName"], "Publisher": props["Manufacturer"],
-                "DisplayVersion": props["ProductVersion"], "ProductCode": props["ProductCode"],
-                "UpgradeCode": props["UpgradeCode"], "InstallerType": "wix"}
-    check(apps == [expected], "%s: AppsAndFeaturesEntries as the installer registers them: %s"
+    for app in apps:
+        known_fields("AppsAndFeaturesEntries", app)
+    # Only what the manifest does not say itself: the name, publisher,
+    # version and type it registers are PackageName, Publisher,
+    # PackageVersion and InstallerType, and winget's reviewers ask such
+    # duplicates out.
+    expected = {"ProductCode": props["ProductCode"], "UpgradeCode": props["UpgradeCode"]}
+    check(apps == [expected], "%s: AppsAndFeaturesEntries, the installer's codes alone: %s"
           % (arch, apps))
     upgrade_codes.add(props["UpgradeCode"])
 check(len(upgrade_codes) == 1, "one UpgradeCode for both: %s" % sorted(upgrade_codes))
@@ -124,6 +176,10 @@ for kind, locale in (("defaultLocale", "bg-BG"), ("locale", "en-US")):
           and manifest.get("PackageUrl") == identity["PackageUrl"]
           and manifest.get("Copyright") == identity["Copyright"] and manifest.get("License") == "MIT",
           "%s: the links, the licence and the copyright of the build" % kind)
+    check(manifest.get("LicenseUrl") == identity["LicenseUrl"]
+          and manifest.get("ReleaseNotesUrl") == identity["ReleaseNotesUrl"],
+          "%s: the licence's and the release notes' pages of the build: %s, %s"
+          % (kind, manifest.get("LicenseUrl"), manifest.get("ReleaseNotesUrl")))
     check(bool(manifest.get("ShortDescription")) and bool(manifest.get("Description")),
           "%s: a short and a long description" % kind)
 check(re.search("[а-я]", manifests["defaultLocale"].get("Description", "")) is not None,

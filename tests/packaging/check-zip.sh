@@ -16,6 +16,19 @@ check '[ "$(ls "$work" | tr "\n" " ")" = "LICENSE.txt README.txt THIRD-PARTY-NOT
 check 'grep -q "MIT License" "$work/LICENSE.txt" && grep -q "winpthreads" "$work/THIRD-PARTY-NOTICES.txt"' \
   "the licence and the notices"
 check 'cmp -s "$work/naslednik.exe" "$program"' "the program file as built"
+# A zip keeps DOS times, which have no zone: every member at the packages'
+# time in UTC, so that a build in any time zone gives the same bytes.
+dos_times() {
+  /usr/bin/python3 - "$zip" "$SOURCE_DATE_EPOCH" <<'PY'
+import calendar, sys, zipfile
+epoch = int(sys.argv[2])
+for member in zipfile.ZipFile(sys.argv[1]).infolist():
+    stamp = calendar.timegm(member.date_time + (0, 0, 0))
+    if abs(stamp - epoch) > 2:
+        sys.exit("%s: %04d-%02d-%02d %02d:%02d:%02d" % ((member.filename,) + member.date_time))
+PY
+}
+check 'dos_times' "every member's time is the packages' time in UTC, $(date -u -d "@$SOURCE_DATE_EPOCH" '+%F %T')"
 check '[ "$(pe_arch "$work/naslednik.exe")" = "$arch" ]' \
   "its program is an $arch program, as the zip's name says ($(pe_arch "$work/naslednik.exe"))"
 readme=$work/README.txt
