@@ -54,8 +54,8 @@ if ! locale -a 2>/dev/null | grep -qix 'bg_BG\.utf-\?8'; then
   elsewhere+=(LOCPATH="$work/locales")
 fi
 check '[ "$(env "${elsewhere[@]}" locale charmap 2>/dev/null)" = UTF-8 ] &&
-       [ "$(env "${elsewhere[@]}" date -d @0 +%z)" = +1400 ] &&
-       [ "$(env "${elsewhere[@]}" date -d @0 +%B)" = януари ]' \
+       [ "$(env "${elsewhere[@]}" date +%z)" = +1400 ] &&
+       [ "$(env "${elsewhere[@]}" date -u -d @0 +%B)" = януари ]' \
   "the second builder's locale and time zone are there (bg_BG.UTF-8, UTC+14)"
 files=(windows/bin/naslednik.exe package/naslednik-*-x64.msi package/naslednik-*-windows-x64.zip
   windows-x86/bin/naslednik.exe package/naslednik-*-x86.msi package/naslednik-*-windows-x86.zip

@@ -195,6 +195,20 @@ TEST_CASE("high contrast turned on and off while the window is open")
     }
 }
 
+// Each switch makes new brushes and colours; twenty leave the memory and the
+// GDI objects as they were, and the window as the design draws it.
+TEST_CASE("twenty high-contrast switches leave memory and GDI objects flat")
+{
+    SavedColours saved;
+    Shown s;
+    checkFlat(s, "high contrast on and off", 20,
+              [&](int i) { switchContrast(s, i % 2 == 0, i % 2 == 0 ? &Dark : &saved.saved); });
+    for (const scenarios::ColourPoint &p : scenarios::colourPoints()) {
+        CAPTURE(p.where);
+        CHECK(hex(s.pixel(p.x, p.y)) == hex(rgb(p.colour)));
+    }
+}
+
 namespace {
 
 // What the system tells every window, one message at a time: each alone must

@@ -341,6 +341,31 @@ TEST_CASE("Windows' text size scales the window as the DPI does, at start and wh
     CHECK(s.checked(1));
 }
 
+TEST_CASE("fifty text-size changes and twenty DPI changes leave memory and GDI objects flat")
+{
+    struct Restore
+    {
+        ~Restore() { clearTextScale(); }
+    } restore;
+    Shown s;
+    checkFlat(s, "text size 150 <-> 125 %", 50, [&](int i) {
+        setTextScale(i % 2 ? 125 : 150);
+        announceTextScale(s);
+    });
+    clearTextScale();
+    announceTextScale(s);
+    const UINT dpi = s.form.dpi();
+    checkFlat(s, "DPI changes", 20, [&](int i) {
+        const UINT to = i % 2 ? dpi : dpi * 5 / 4;
+        RECT frame;
+        GetWindowRect(s.form.hwnd(), &frame);
+        SendMessageW(s.form.hwnd(), WM_DPICHANGED, MAKEWPARAM(to, to),
+                     reinterpret_cast<LPARAM>(&frame));
+        s.pump();
+    });
+    CHECK(s.form.dpi() == dpi);
+}
+
 TEST_CASE("the drawn colours, read back from the screen")
 {
     Shown s;

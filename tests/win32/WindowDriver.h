@@ -9,6 +9,8 @@
 #include "MainForm.h"
 #include "Scenarios.h"
 
+#include <psapi.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -359,6 +361,54 @@ inline RECT clientRect(HWND control, HWND parent)
     GetWindowRect(control, &r);
     MapWindowPoints(nullptr, parent, reinterpret_cast<POINT *>(&r), 2);
     return r;
+}
+
+// What the process holds in memory (its working set: what the system counts
+// against a school PC's RAM) and its GDI objects (0 where the system does
+// not count them, as Wine 8 does not).
+struct Footprint
+{
+    SIZE_T workingSet = 0;
+    SIZE_T committed = 0;
+    DWORD gdiObjects = 0;
+};
+
+inline Footprint footprint()
+{
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof counters;
+    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+    return {counters.WorkingSetSize, counters.PagefileUsage,
+            GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS)};
+}
+
+// The footprint after REPEAT rounds of change against the one after two:
+// what a change leaks shows REPEAT times over (a megabyte a change would be
+// fifty), what settles once stays within the margin.
+template <typename Change> void checkFlat(Shown &s, const std::string &what, int repeat, Change change)
+{
+    CAPTURE(what);
+    for (int i = 0; i < 2; ++i)
+        change(i);
+    s.pump();
+    const Footprint before = footprint();
+    for (int i = 0; i < repeat; ++i)
+        change(i);
+    s.pump();
+    const Footprint after = footprint();
+    constexpr SIZE_T margin = 4 * 1024 * 1024;
+    MESSAGE(what << ": working set " << before.workingSet / 1024 << " -> " << after.workingSet / 1024
+                 << " KiB, committed " << before.committed / 1024 << " -> "
+                 << after.committed / 1024 << " KiB, GDI objects " << before.gdiObjects << " -> "
+                 << after.gdiObjects);
+    CHECK(after.workingSet <= before.workingSet + margin);
+    CHECK(after.committed <= before.committed + margin);
+    CHECK(after.gdiObjects <= before.gdiObjects);
+    // And the window still answers.
+    s.clickBox(1);
+    s.clickBox(3);
+    CHECK(utf8(s.result()) == transcript(1, 3));
+    s.clickClear();
 }
 
 } // namespace driver

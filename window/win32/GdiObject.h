@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <utility>
+
 // Owns one GDI object (a font, a brush) and deletes it when replaced or
 // destroyed, so a DPI change can make a new font without leaking the old.
 template <typename Handle> class GdiObject
@@ -20,6 +22,7 @@ public:
         m_handle = handle;
     }
     Handle get() const { return m_handle; }
+    void swap(GdiObject &other) noexcept { std::swap(m_handle, other.m_handle); }
 
 private:
     Handle m_handle = nullptr;

@@ -476,15 +476,17 @@ void MainForm::applyDpi(UINT dpi)
 {
     m_dpi = dpi;
     // The one font of the window, made for its DPI and given to every control.
-    m_font.reset(CreateFontW(
+    // The old one is deleted only once no control holds it: an edit control
+    // left with a deleted font keeps what it made for it, a megabyte a time.
+    GdiObject<HFONT> font(CreateFontW(
         -MulDiv(design::FontPointSize, static_cast<int>(dpi) * m_textScale, 72 * TextScaleMin), 0,
         0, 0, FW_NORMAL, FALSE, FALSE, FALSE, RUSSIAN_CHARSET, OUT_DEFAULT_PRECIS,
         CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH | FF_ROMAN,
         wide(design::FontFamily)));
-    const auto place = [this](HWND control, const design::Rect &r) {
+    const auto place = [this, &font](HWND control, const design::Rect &r) {
         SetWindowPos(control, nullptr, scaled(r.x), scaled(r.y), scaled(r.width), scaled(r.height),
                      SWP_NOZORDER | SWP_NOACTIVATE);
-        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(m_font.get()), TRUE);
+        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), TRUE);
     };
     for (std::size_t i = 0; i < design::ControlCount; ++i) {
         const auto c = static_cast<design::Control>(i);
@@ -492,6 +494,7 @@ void MainForm::applyDpi(UINT dpi)
     }
     for (std::size_t i = 0; i < Text1.size(); ++i)
         place(m_textNames[i], design::TextRects[i]);
+    m_font.swap(font);
 }
 
 SIZE MainForm::frameSize() const
