@@ -98,6 +98,15 @@ struct FocusRingLook
 };
 inline constexpr FocusRingLook FocusRing{2, -4, 2};
 
+// The ring's line, and its dots and gaps, in device pixels at a scale (device
+// pixels to a design pixel): one at the design's size, and as thick as any
+// other line of the window where it is drawn larger, to the nearest pixel.
+constexpr int focusRingLine(double scale)
+{
+    const int line = static_cast<int>(scale + 0.5);
+    return line < 1 ? 1 : line;
+}
+
 // A box's ring where the platform puts the indicator at the box's very edge
 // (the desktops' check boxes), leaving no room around it: around the
 // caption instead, from just right of the indicator to the box's far side,

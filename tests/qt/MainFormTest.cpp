@@ -829,6 +829,32 @@ private slots:
                                                .arg(weak)
                                                .arg(ring)
                                                .arg(weakest, 0, 'f', 2)));
+            // The ring's line grows with the scale, as every other line does:
+            // down from the middle of its top edge, as many changed pixels
+            // as the line is thick.
+            const auto changed = [&](int x, int y) {
+                return x >= 0 && y >= 0 && x < with.width() && y < with.height() &&
+                       with.pixelColor(x, y) != without.pixelColor(x, y);
+            };
+            int top = -1;
+            QList<int> topRow;
+            for (int y = qRound(area.top() * dpr); y < qRound((area.bottom() + 1) * dpr) && top < 0;
+                 ++y)
+                for (int x = qRound(area.left() * dpr); x < qRound((area.right() + 1) * dpr); ++x)
+                    if (changed(x, y)) {
+                        top = y;
+                        topRow.append(x);
+                    }
+            QVERIFY2(top >= 0, r.name);
+            const int middle = topRow.at(topRow.size() / 2);
+            int thickness = 0;
+            while (changed(middle, top + thickness))
+                ++thickness;
+            QVERIFY2(thickness == design::focusRingLine(dpr),
+                     qPrintable(QStringLiteral("%1: the ring's line is %2 device pixels at scale %3")
+                                    .arg(QLatin1String(r.name))
+                                    .arg(thickness)
+                                    .arg(dpr)));
         }
     }
 

@@ -77,8 +77,9 @@ void TextBox::updateRing()
 {
     if (QWidget *window = parentWidget()) {
         const QRect g = geometry();
+        // The ring's width at any scale fits in two logical pixels.
         const design::Rect r = design::focusRingRect({g.x(), g.y(), g.width(), g.height()},
-                                                     design::FocusRing.fieldOffset);
+                                                     design::FocusRing.fieldOffset, 2);
         window->update(QRect(r.x, r.y, r.width, r.height));
     }
 }

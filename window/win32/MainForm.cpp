@@ -273,6 +273,12 @@ bool MainForm::translate(MSG &msg)
     return IsDialogMessageW(m_hwnd, &msg);
 }
 
+int MainForm::ringLine() const
+{
+    return design::focusRingLine(static_cast<double>(m_dpi) * m_textScale /
+                                 (USER_DEFAULT_SCREEN_DPI * TextScaleMin));
+}
+
 int MainForm::scaled(int designPixels) const
 {
     return MulDiv(designPixels, static_cast<int>(m_dpi) * m_textScale,
@@ -326,7 +332,7 @@ LRESULT MainForm::handle(UINT message, WPARAM wParam, LPARAM lParam)
         PAINTSTRUCT paint;
         const HDC dc = BeginPaint(m_hwnd, &paint);
         if (GetFocus() == Text1[0]) {
-            const int line = std::max(1, scaled(1));
+            const int line = ringLine();
             drawFocusRing(dc, resultRing(), line, m_colours.windowText);
         }
         EndPaint(m_hwnd, &paint);
@@ -542,7 +548,7 @@ RECT MainForm::resultRing() const
     RECT field;
     GetWindowRect(Text1[0], &field);
     MapWindowPoints(HWND_DESKTOP, m_hwnd, reinterpret_cast<POINT *>(&field), 2);
-    return ringRect(field, scaled(design::FocusRing.fieldOffset), std::max(1, scaled(1)));
+    return ringRect(field, scaled(design::FocusRing.fieldOffset), ringLine());
 }
 
 void MainForm::onCommand(int id, int code)
@@ -551,7 +557,7 @@ void MainForm::onCommand(int id, int code)
     // around the field, is drawn anew.
     if (id == controlIds::TextBox && (code == EN_SETFOCUS || code == EN_KILLFOCUS)) {
         const RECT ring = resultRing();
-        const int band = scaled(design::FocusRing.fieldOffset) + std::max(1, scaled(1));
+        const int band = scaled(design::FocusRing.fieldOffset) + ringLine();
         const RECT strips[] = {{ring.left, ring.top, ring.right, ring.top + band},
                                {ring.left, ring.bottom - band, ring.right, ring.bottom},
                                {ring.left, ring.top, ring.left + band, ring.bottom},
@@ -614,7 +620,7 @@ void MainForm::drawClearButton(const DRAWITEMSTRUCT &item) const
 
     // Inside the bevel, in the caption's colour, on the face.
     if (item.itemState & ODS_FOCUS) {
-        const int line = std::max(1, scaled(1));
+        const int line = ringLine();
         drawFocusRing(dc, ringRect(r, scaled(design::FocusRing.buttonOffset), line), line,
                       m_colours.buttonText);
     }
@@ -639,7 +645,7 @@ LRESULT MainForm::drawRaceBox(const NMCUSTOMDRAW &draw) const
                          r.top + (r.bottom - r.top - side) / 2 + side};
     const bool enabled = IsWindowEnabled(box);
     const COLORREF ink = enabled ? m_colours.windowText : m_colours.locked;
-    const int u = std::max(1, scaled(1));
+    const int u = ringLine();
     FillRect(dc, &r, m_raceBoxBrush.get());
     HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(DC_BRUSH));
     HGDIOBJ oldPen = SelectObject(dc, GetStockObject(DC_PEN));

@@ -57,6 +57,8 @@ private:
     LRESULT drawRaceBox(const NMCUSTOMDRAW &draw) const;
     void loadColours();
     int scaled(int designPixels) const;
+    // The focus rings' line at the window's scale.
+    int ringLine() const;
 
     void setRaceBoxEnabled(RaceIndex i, bool enabled) override;
     bool isRaceBoxChecked(RaceIndex i) const override;
