@@ -29,6 +29,25 @@ for member in zipfile.ZipFile(sys.argv[1]).infolist():
 PY
 }
 check 'dos_times' "every member's time is the packages' time in UTC, $(date -u -d "@$SOURCE_DATE_EPOCH" '+%F %T')"
+# Nor the builder's user: a member's Unix extra field (0x7875) names user and
+# group 0, whoever made the zip.
+owners() {
+  /usr/bin/python3 - "$zip" <<'PY'
+import struct, sys, zipfile
+for member in zipfile.ZipFile(sys.argv[1]).infolist():
+    extra = member.extra
+    while len(extra) >= 4:
+        kind, size = struct.unpack("<HH", extra[:4])
+        field, extra = extra[4:4 + size], extra[4 + size:]
+        if kind == 0x7875:
+            uid_size = field[1]
+            uid = int.from_bytes(field[2:2 + uid_size], "little")
+            gid = int.from_bytes(field[3 + uid_size:3 + uid_size + field[2 + uid_size]], "little")
+            if uid or gid:
+                sys.exit("%s: user %d, group %d" % (member.filename, uid, gid))
+PY
+}
+check 'owners' "every member's owner is user and group 0, not the builder's"
 check '[ "$(pe_arch "$work/naslednik.exe")" = "$arch" ]' \
   "its program is an $arch program, as the zip's name says ($(pe_arch "$work/naslednik.exe"))"
 readme=$work/README.txt
