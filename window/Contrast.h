@@ -35,11 +35,43 @@ inline bool isHighContrast(unsigned window, unsigned windowText)
 // platform's where it reads there at body text's contrast, black or white
 // (whichever reads better) where it does not (a dark theme's light text on
 // the design's light green or orange).
+inline unsigned blackOrWhite(unsigned on)
+{
+    return ratio(0x000000, on) >= ratio(0xFFFFFF, on) ? 0x000000 : 0xFFFFFF;
+}
+
 inline unsigned readableText(unsigned fill, unsigned text)
 {
-    if (ratio(text, fill) >= design::LockedTextContrast)
-        return text;
-    return ratio(0x000000, fill) >= ratio(0xFFFFFF, fill) ? 0x000000 : 0xFFFFFF;
+    return ratio(text, fill) >= design::LockedTextContrast ? text : blackOrWhite(fill);
+}
+
+// A check box's indicator on the box's fill, as 0xRRGGBB: its face, its tick
+// and the line around it, each seen in any palette (WCAG's 3:1 for what shows
+// a control and its state). The face is the platform's (its base); the tick
+// the platform's text colour where that stands on the face, else black or
+// white; the line the tick's colour where that stands on the fill, else black
+// or white (a white face on the design's light green is all but lost without
+// it, and a dark theme's light tick on its dark face is lost on the green).
+struct IndicatorLook
+{
+    unsigned face;
+    unsigned tick;
+    unsigned line;
+};
+
+inline IndicatorLook indicatorLook(unsigned fill, unsigned face, unsigned tick)
+{
+    if (ratio(tick, face) < design::GraphicContrast)
+        tick = blackOrWhite(face);
+    const unsigned line = ratio(tick, fill) >= design::GraphicContrast ? tick : blackOrWhite(fill);
+    return {face, tick, line};
+}
+
+// A locked box's: the fill itself inside, the tick and the line in the locked
+// colour, which stands on the fill at body text's contrast (lockedColour).
+inline IndicatorLook lockedIndicatorLook(unsigned fill, unsigned locked)
+{
+    return {fill, locked, locked};
 }
 
 // The colour a locked box's caption, tick and indicator line are drawn in on

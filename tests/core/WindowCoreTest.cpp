@@ -301,6 +301,51 @@ private slots:
         }
     }
 
+    // A box's indicator in every class of palette: the tick seen on the face,
+    // the indicator seen on the box's colour, enabled and locked; the
+    // platform's own colours kept where they are seen.
+    void indicatorSeenInAnyPalette()
+    {
+        const unsigned green = 0x80FF80;
+        struct Row
+        {
+            const char *what;
+            unsigned fill, face, tick, locked;
+            bool faceKept, tickKept;
+        };
+        for (const Row &r : {
+                 Row{"the design's colours, Fusion's light palette", green, 0xFFFFFF, 0x000000,
+                     0x5A5A5A, true, true},
+                 Row{"a light theme (Breeze)", green, 0xFCFCFC, 0x232629, 0x5A5A5A, true, true},
+                 Row{"a dark theme (Breeze Dark)", green, 0x232629, 0x000000, 0x5A5A5A, true,
+                     false},
+                 Row{"a dark theme's own light tick", green, 0x232629, 0xEFF0F1, 0x5A5A5A, true,
+                     true},
+                 Row{"a dark face and a tick of the same", green, 0x303030, 0x303030, 0x5A5A5A,
+                     true, false},
+                 Row{"high contrast, dark", 0x000000, 0x000000, 0xFFFFFF, 0x757575, true, true},
+                 Row{"high contrast, light", 0xFFFFFF, 0xFFFFFF, 0x000000, 0x767676, true, true},
+             }) {
+            const contrast::IndicatorLook look = contrast::indicatorLook(r.fill, r.face, r.tick);
+            const auto report = [&](const char *part, double ratio) {
+                return qPrintable(QStringLiteral("%1: %2 at %3:1").arg(r.what, part).arg(ratio));
+            };
+            const double tick = contrast::ratio(look.tick, look.face);
+            QVERIFY2(tick >= design::GraphicContrast, report("the tick on the face", tick));
+            const double line = contrast::ratio(look.line, r.fill);
+            QVERIFY2(line >= design::GraphicContrast, report("the line on the box", line));
+            QVERIFY2((look.face == r.face) == r.faceKept, r.what);
+            QVERIFY2((look.tick == r.tick) == r.tickKept, r.what);
+            const contrast::IndicatorLook locked = contrast::lockedIndicatorLook(r.fill, r.locked);
+            const double lockedTick = contrast::ratio(locked.tick, locked.face);
+            QVERIFY2(lockedTick >= design::GraphicContrast,
+                     report("a locked tick on its face", lockedTick));
+            const double lockedLine = contrast::ratio(locked.line, r.fill);
+            QVERIFY2(lockedLine >= design::GraphicContrast,
+                     report("a locked indicator on the box", lockedLine));
+        }
+    }
+
     // The page's layout from what it measures of the browser's window, and
     // of it when the page opened.
     void pageLayouts_data()

@@ -12,6 +12,8 @@
 #include <QRawFont>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTextBlock>
 #include <QtTest/QtTest>
 
@@ -704,6 +706,129 @@ private slots:
         }
     }
 
+    // Every state of a box seen in every class of palette: the tick at 3:1
+    // on the indicator's face, the indicator at 3:1 on the box's colour, an
+    // enabled box's and a locked one's, ticked and empty, and a locked
+    // caption at 4.5:1; read from the pixels the window shows.
+    void indicatorsSeenInEveryPalette_data()
+    {
+        QTest::addColumn<QPalette>("palette");
+        QTest::addColumn<bool>("designsColours");
+        const auto theme = [](QColor window, QColor text, QColor base, QColor baseText,
+                              QColor disabled) {
+            QPalette pal;
+            for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+                pal.setColor(g, QPalette::Window, window);
+                pal.setColor(g, QPalette::Button, window);
+                pal.setColor(g, QPalette::WindowText, text);
+                pal.setColor(g, QPalette::ButtonText, text);
+                pal.setColor(g, QPalette::Base, base);
+                pal.setColor(g, QPalette::Text, baseText);
+            }
+            for (QPalette::ColorRole role : {QPalette::Window, QPalette::Button, QPalette::Base})
+                pal.setColor(QPalette::Disabled, role, window);
+            for (QPalette::ColorRole role :
+                 {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+                pal.setColor(QPalette::Disabled, role, disabled);
+            return pal;
+        };
+        QTest::newRow("the design's colours (the style's own palette)")
+            << QApplication::palette() << true;
+        QTest::newRow("a light theme (Breeze)")
+            << theme(QColor(0xEF, 0xF0, 0xF1), QColor(0x23, 0x26, 0x29), QColor(0xFC, 0xFC, 0xFC),
+                     QColor(0x23, 0x26, 0x29), QColor(0xA0, 0xA1, 0xA3))
+            << true;
+        QTest::newRow("a dark theme (Breeze Dark)")
+            << theme(QColor(0x31, 0x36, 0x3B), QColor(0xEF, 0xF0, 0xF1), QColor(0x23, 0x26, 0x29),
+                     QColor(0xEF, 0xF0, 0xF1), QColor(0x4B, 0x4B, 0x4B))
+            << true;
+        QTest::newRow("high contrast, dark")
+            << theme(Qt::black, Qt::white, Qt::black, Qt::white, QColor(0x3F, 0xF2, 0x3F)) << false;
+        QTest::newRow("high contrast, light")
+            << theme(Qt::white, Qt::black, Qt::white, Qt::black, QColor(0x60, 0, 0)) << false;
+    }
+    void indicatorsSeenInEveryPalette()
+    {
+        QFETCH(QPalette, palette);
+        QFETCH(bool, designsColours);
+        const QPalette before = QApplication::palette();
+        Shown s;
+        QVERIFY(s.ready());
+        QApplication::setPalette(palette);
+        const auto restore = qScopeGuard([&] { QApplication::setPalette(before); });
+        QCoreApplication::processEvents();
+        const QColor fill = designsColours
+                                ? QColor(design::RaceBoxColour.red, design::RaceBoxColour.green,
+                                         design::RaceBoxColour.blue)
+                                : palette.color(QPalette::Active, QPalette::Window);
+        // One box's indicator as the screen shows it: the face (its most
+        // common colour inside), the strongest ink on it (the tick), and the
+        // strongest contrast of its outermost pixels on the box's colour.
+        struct Indicator
+        {
+            double tick = 1, edge = 1;
+            QColor face;
+        };
+        const auto indicator = [&](int i) {
+            QStyleOptionButton option;
+            option.initFrom(s.box(i));
+            const QRect local =
+                s.box(i)->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, s.box(i));
+            const QRect r = local.translated(s.box(i)->geometry().topLeft());
+            const QImage image = s.form.grab().toImage();
+            const qreal dpr = image.devicePixelRatio();
+            const QRect d(qRound(r.x() * dpr), qRound(r.y() * dpr), qRound(r.width() * dpr),
+                          qRound(r.height() * dpr));
+            QHash<QRgb, int> counts;
+            for (int y = d.top() + d.height() / 4; y <= d.bottom() - d.height() / 4; ++y)
+                for (int x = d.left() + d.width() / 4; x <= d.right() - d.width() / 4; ++x)
+                    ++counts[image.pixel(x, y)];
+            QRgb face = 0;
+            for (auto it = counts.begin(); it != counts.end(); ++it)
+                if (it.value() > counts.value(face))
+                    face = it.key();
+            Indicator found;
+            found.face = QColor(face);
+            for (int y = d.top() + 2; y <= d.bottom() - 2; ++y)
+                for (int x = d.left() + 2; x <= d.right() - 2; ++x)
+                    found.tick =
+                        std::max(found.tick, contrastOf(image.pixelColor(x, y), QColor(face)));
+            for (int y = d.top(); y <= d.bottom(); ++y)
+                for (int x = d.left(); x <= d.right(); ++x)
+                    if (x == d.left() || x == d.right() || y == d.top() || y == d.bottom())
+                        found.edge = std::max(found.edge, contrastOf(image.pixelColor(x, y), fill));
+            return found;
+        };
+        const auto check = [&](int i, bool ticked, const char *state) {
+            const Indicator found = indicator(i);
+            const QByteArray what = "Check1_" + QByteArray::number(i) + ", " + state;
+            QVERIFY2(found.edge >= design::GraphicContrast,
+                     what + ": the indicator on the box at " +
+                         QByteArray::number(found.edge, 'f', 2) + ":1");
+            if (ticked)
+                QVERIFY2(found.tick >= design::GraphicContrast,
+                         what + ": the tick on the face (" + found.face.name().toLatin1() +
+                             ") at " + QByteArray::number(found.tick, 'f', 2) + ":1");
+        };
+        check(1, false, "empty");
+        s.clickBox(0);
+        check(0, true, "ticked");
+        s.clickBox(2);
+        s.verifyBoxes(false, {0, 2});
+        check(0, true, "locked, ticked");
+        check(1, false, "locked, empty");
+        // The locked caption, at body text's contrast on the box.
+        const QImage image = s.form.grab().toImage();
+        const qreal dpr = image.devicePixelRatio();
+        const QRect caption = s.box(1)->geometry().adjusted(24, 4, -60, -4);
+        double best = 1;
+        for (int y = qRound(caption.top() * dpr); y < qRound((caption.bottom() + 1) * dpr); ++y)
+            for (int x = qRound(caption.left() * dpr); x < qRound((caption.right() + 1) * dpr); ++x)
+                best = std::max(best, contrastOf(image.pixelColor(x, y), fill));
+        QVERIFY2(best >= design::LockedTextContrast,
+                 "the locked caption at " + QByteArray::number(best, 'f', 2) + ":1");
+    }
+
     // A dark theme that is not a high-contrast one (KDE's Breeze Dark): the
     // design's colours stay, and the captions on them are not the theme's
     // light text, which would stand at under 2:1 on the green and the orange.
@@ -757,13 +882,29 @@ private slots:
     void focusRingsStandOut_data()
     {
         QTest::addColumn<bool>("highContrast");
-        QTest::newRow("the design's colours") << false;
-        QTest::newRow("high contrast") << true;
+        QTest::addColumn<bool>("darkTheme");
+        QTest::newRow("the design's colours") << false << false;
+        QTest::newRow("a dark theme (Breeze Dark)") << false << true;
+        QTest::newRow("high contrast") << true << false;
     }
     void focusRingsStandOut()
     {
         QFETCH(bool, highContrast);
+        QFETCH(bool, darkTheme);
         const QPalette before = QApplication::palette();
+        if (darkTheme) {
+            // Its light text would stand at 1.1:1 on the green.
+            QPalette dark;
+            for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+                dark.setColor(g, QPalette::Window, QColor(0x31, 0x36, 0x3B));
+                dark.setColor(g, QPalette::WindowText, QColor(0xEF, 0xF0, 0xF1));
+                dark.setColor(g, QPalette::Button, QColor(0x31, 0x36, 0x3B));
+                dark.setColor(g, QPalette::ButtonText, QColor(0xEF, 0xF0, 0xF1));
+                dark.setColor(g, QPalette::Base, QColor(0x23, 0x26, 0x29));
+                dark.setColor(g, QPalette::Text, QColor(0xEF, 0xF0, 0xF1));
+            }
+            QApplication::setPalette(dark);
+        }
         if (highContrast) {
             QPalette hc(Qt::white, Qt::black);
             for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
@@ -850,11 +991,12 @@ private slots:
             int thickness = 0;
             while (changed(middle, top + thickness))
                 ++thickness;
-            QVERIFY2(thickness == design::focusRingLine(dpr),
-                     qPrintable(QStringLiteral("%1: the ring's line is %2 device pixels at scale %3")
-                                    .arg(QLatin1String(r.name))
-                                    .arg(thickness)
-                                    .arg(dpr)));
+            QVERIFY2(
+                thickness == design::focusRingLine(dpr),
+                qPrintable(QStringLiteral("%1: the ring's line is %2 device pixels at scale %3")
+                               .arg(QLatin1String(r.name))
+                               .arg(thickness)
+                               .arg(dpr)));
         }
     }
 

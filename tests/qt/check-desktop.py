@@ -6,6 +6,12 @@ its own, driven by real X input (xdotool) and checked on screenshots:
                 (whose derived disabled colours are the window colour
                 itself): after two picks every locked box is still in sight,
                 its caption at 4.5:1 and its indicator at 3:1 on the window
+    kde-breeze-dark
+                KDE's Breeze Dark colours (a dark theme, not a high-contrast
+                one) through Qt's KDE platform theme: the design's colours
+                stay, and each box's indicator, empty, ticked and locked, is
+                seen: the tick at 3:1 on the indicator's face, the indicator
+                at 3:1 on the green
     xft-dpi     Xft.dpi: 192 on the root window (GNOME's Large Text and KDE's
                 font DPI set it on X11): the window opens at twice its size,
                 drawn at that scale
@@ -135,6 +141,62 @@ def kde_scheme():
         program.wait(10)
 
 
+def kde_theme(name, sets, foreground):
+    """The program under a kdeglobals of this test's own with these colour
+    sets (Window, View, Button: their normal background), as KDE's colour
+    settings write them, read through Qt's KDE platform theme."""
+    config = WORKDIR / name
+    config.mkdir(parents=True, exist_ok=True)
+    text = "".join("[Colors:%s]\nBackgroundNormal=%s\nForegroundNormal=%s\n\n"
+                   % (set_name, background, foreground) for set_name, background in sets.items())
+    (config / "kdeglobals").write_text(text, "utf-8")
+    return start({"QT_QPA_PLATFORMTHEME": "kde", "KDE_SESSION_VERSION": "5",
+                  "XDG_CURRENT_DESKTOP": "KDE", "XDG_CONFIG_HOME": str(config)})
+
+
+def kde_breeze_dark():
+    program, (x, y, w, h) = kde_theme("breeze-dark", {"Window": "49,54,59", "View": "35,38,41",
+                                                      "Button": "49,54,59"}, "239,240,241")
+    try:
+        box = next(p for p in SCENARIOS["colourPoints"] if p["colour"] == "raceBox")
+        green = rgb(box["colour"])
+        shot = painted(x + box["at"][0], y + box["at"][1], green)
+        check(shot.getpixel((x + box["at"][0], y + box["at"][1])) == green,
+              "the design's green stays under a dark theme")
+
+        def indicator(i, state, ticked):
+            """Box i's indicator, the style's square at the box's left: its
+            face (the commonest colour inside), the tick (the strongest ink
+            on it), the indicator's strongest contrast on the green."""
+            shot = screenshot()
+            left, top = 32, 48 + 32 * i
+            square = [(px, py) for py in range(top + 3, top + 22) for px in range(left, left + 18)]
+            inner = [(px, py) for py in range(top + 8, top + 17) for px in range(left + 4, left + 14)]
+            colours = [shot.getpixel((x + px, y + py)) for px, py in inner]
+            face = max(set(colours), key=colours.count)
+            on_green = max(contrast(shot.getpixel((x + px, y + py)), green) for px, py in square)
+            check(on_green >= 3.0, "Check1_%d %s: the indicator at %.2f:1 on the green"
+                  % (i, state, on_green))
+            if ticked:
+                tick = max(contrast(c, face) for c in colours)
+                check(tick >= 3.0, "Check1_%d %s: the tick at %.2f:1 on the face %s"
+                      % (i, state, tick, face))
+
+        indicator(0, "empty", False)
+        subprocess.run([XDOTOOL, "mousemove", "--sync", str(x + 40), str(y + 60), "click", "1"],
+                       check=True)
+        time.sleep(0.5)
+        indicator(0, "ticked", True)
+        subprocess.run([XDOTOOL, "mousemove", "--sync", str(x + 40), str(y + 60 + 64), "click",
+                        "1"], check=True)
+        time.sleep(0.5)
+        indicator(0, "locked, ticked", True)
+        indicator(1, "locked, empty", False)
+    finally:
+        program.terminate()
+        program.wait(10)
+
+
 def xft_dpi():
     subprocess.run(["xprop", "-root", "-f", "RESOURCE_MANAGER", "8s", "-set",
                     "RESOURCE_MANAGER", "Xft.dpi:\t192\n"], check=True)
@@ -155,6 +217,6 @@ def xft_dpi():
         program.wait(10)
 
 
-{"kde-scheme": kde_scheme, "xft-dpi": xft_dpi}[CASE]()
+{"kde-scheme": kde_scheme, "kde-breeze-dark": kde_breeze_dark, "xft-dpi": xft_dpi}[CASE]()
 if failures:
     sys.exit("%d check(s) failed: %s" % (len(failures), "; ".join(failures)))

@@ -385,7 +385,8 @@ inline Footprint footprint()
 // The footprint after REPEAT rounds of change against the one after two:
 // what a change leaks shows REPEAT times over (a megabyte a change would be
 // fifty), what settles once stays within the margin.
-template <typename Change> void checkFlat(Shown &s, const std::string &what, int repeat, Change change)
+template <typename Change>
+void checkFlat(Shown &s, const std::string &what, int repeat, Change change)
 {
     CAPTURE(what);
     for (int i = 0; i < 2; ++i)
@@ -397,10 +398,10 @@ template <typename Change> void checkFlat(Shown &s, const std::string &what, int
     s.pump();
     const Footprint after = footprint();
     constexpr SIZE_T margin = 4 * 1024 * 1024;
-    MESSAGE(what << ": working set " << before.workingSet / 1024 << " -> " << after.workingSet / 1024
-                 << " KiB, committed " << before.committed / 1024 << " -> "
-                 << after.committed / 1024 << " KiB, GDI objects " << before.gdiObjects << " -> "
-                 << after.gdiObjects);
+    MESSAGE(what << ": working set " << before.workingSet / 1024 << " -> "
+                 << after.workingSet / 1024 << " KiB, committed " << before.committed / 1024
+                 << " -> " << after.committed / 1024 << " KiB, GDI objects " << before.gdiObjects
+                 << " -> " << after.gdiObjects);
     CHECK(after.workingSet <= before.workingSet + margin);
     CHECK(after.committed <= before.committed + margin);
     CHECK(after.gdiObjects <= before.gdiObjects);

@@ -75,7 +75,7 @@ QColor systemColour(const QPalette &pal, design::SystemColour c)
 // captions are in the platform's text colour. A locked box's text colour
 // comes in the same palette.
 void colourWidget(QWidget *widget, const QColor &fill, const QColor &text = {},
-                  const QColor &lockedText = {}, const QColor &indicator = {})
+                  const QColor &lockedText = {})
 {
     QPalette pal = QApplication::palette(widget);
     pal.setColor(widget->backgroundRole(), fill);
@@ -92,11 +92,27 @@ void colourWidget(QWidget *widget, const QColor &fill, const QColor &text = {},
         // locked colour alone, as every front end draws it.
         pal.setColor(QPalette::Disabled, QPalette::Light, fill);
     }
-    // A check box's indicator is drawn on the palette's base colour.
-    if (indicator.isValid())
-        pal.setColor(QPalette::Base, indicator);
     widget->setPalette(pal);
     widget->setAutoFillBackground(true);
+}
+
+// A race box's indicator, enabled and locked: styles fill it with the
+// palette's base colour (Qt's windows style a locked one with its window
+// colour, which is not the box's: a box fills itself with its button colour)
+// and draw the tick in its text colour; the box draws the line around it.
+void colourIndicator(RaceCheckBox *box, const contrast::IndicatorLook &enabled,
+                     const contrast::IndicatorLook &locked)
+{
+    QPalette pal = box->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        pal.setColor(group, QPalette::Base, QColor::fromRgb(enabled.face));
+        pal.setColor(group, QPalette::Text, QColor::fromRgb(enabled.tick));
+    }
+    pal.setColor(QPalette::Disabled, QPalette::Base, QColor::fromRgb(locked.face));
+    pal.setColor(QPalette::Disabled, QPalette::Window, QColor::fromRgb(locked.face));
+    pal.setColor(QPalette::Disabled, QPalette::Text, QColor::fromRgb(locked.tick));
+    box->setPalette(pal);
+    box->setIndicatorLine(QColor::fromRgb(enabled.line), QColor::fromRgb(locked.line));
 }
 
 std::u16string resourceText(const QString &path)
@@ -196,8 +212,12 @@ void MainForm::applyColours()
         m_windowTextColour = textColour;
         colourWidget(Label1, window, textColour);
         for (RaceCheckBox *box : Check1) {
-            colourWidget(box, window, textColour, locked, systemColour(pal, hc.indicatorFace));
-            box->setIndicatorLine(textColour, locked);
+            colourWidget(box, window, textColour, locked);
+            colourIndicator(box,
+                            contrast::indicatorLook(rgbOf(window),
+                                                    rgbOf(systemColour(pal, hc.indicatorFace)),
+                                                    rgbOf(textColour)),
+                            contrast::lockedIndicatorLook(rgbOf(window), rgbOf(locked)));
         }
         const QColor buttonText = systemColour(pal, hc.buttonText);
         Command1->setColours(systemColour(pal, hc.buttonFace), buttonText, buttonText, buttonText);
@@ -212,11 +232,16 @@ void MainForm::applyColours()
         m_windowTextColour = readable(design::WindowColour, QPalette::WindowText);
         colourWidget(Label1, colour(design::LabelColour),
                      readable(design::LabelColour, QPalette::WindowText));
+        const unsigned green = rgbOf(colour(design::RaceBoxColour));
         for (RaceCheckBox *box : Check1) {
             colourWidget(box, colour(design::RaceBoxColour),
                          readable(design::RaceBoxColour, QPalette::WindowText),
                          colour(design::LockedCaptionColour));
-            box->setIndicatorLine({}, {});
+            colourIndicator(
+                box,
+                contrast::indicatorLook(green, rgbOf(pal.color(QPalette::Active, QPalette::Base)),
+                                        rgbOf(pal.color(QPalette::Active, QPalette::Text))),
+                contrast::lockedIndicatorLook(green, rgbOf(colour(design::LockedCaptionColour))));
         }
         const design::Colour &face = design::ClearButtonColour;
         Command1->setColours(colour(face), readable(face, QPalette::ButtonText),

@@ -28,8 +28,9 @@ void RaceCheckBox::paintEvent(QPaintEvent *)
     box.state &= ~QStyle::State_HasFocus;
     painter.drawControl(QStyle::CE_CheckBox, box);
 
-    // Styles draw the indicator's frame in a shade of the window colour,
-    // which on a black window is black: the line keeps the box in sight.
+    // Styles draw the indicator's frame in a shade of the face or the window
+    // colour, lost on a black window or the light green: the line keeps the
+    // box in sight.
     if (const QColor line = isEnabled() ? m_enabledLine : m_lockedLine; line.isValid()) {
         painter.setPen(line);
         painter.setBrush(Qt::NoBrush);

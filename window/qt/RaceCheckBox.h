@@ -13,8 +13,9 @@ class RaceCheckBox : public QCheckBox
 public:
     using QCheckBox::QCheckBox;
 
-    // A line around the indicator, in the colour of an enabled or a locked
-    // box's caption; none when not given (the style's own frame then).
+    // A line around the indicator, enabled and locked (contrast::IndicatorLook):
+    // styles draw its frame in a shade of the face or the window, which can
+    // be lost on the box's colour; none when not given.
     void setIndicatorLine(const QColor &enabled, const QColor &locked);
 
 protected:
