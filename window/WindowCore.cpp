@@ -118,6 +118,22 @@ Point keepOnWorkArea(const design::Rect &workArea, const design::Rect &window)
             along(window.y, window.height, workArea.y, workArea.height)};
 }
 
+FittingScale fittingScale(double asked, const design::Rect &workArea,
+                          const std::function<Size(double)> &frameAt)
+{
+    const auto fits = [&](double percent) {
+        const Size frame = frameAt(percent);
+        return frame.width <= workArea.width && frame.height <= workArea.height;
+    };
+    if (fits(asked))
+        return {asked, true};
+    const double floor = std::min(asked, 100.0);
+    for (int percent = static_cast<int>(std::ceil(asked)) - 1; percent > floor; --percent)
+        if (fits(percent))
+            return {static_cast<double>(percent), false};
+    return {floor, false};
+}
+
 int textScalePercent(long value)
 {
     if (value < TextScaleMin)

@@ -5,6 +5,7 @@
 #include "WindowControls.h"
 #include "WindowSurface.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -80,6 +81,28 @@ Point placeWindow(const design::Rect &workArea, int width, int height);
 // kept, moved back just far enough to fit the work area, and where it is
 // too large for it, at the work area's top left (the caption in reach).
 Point keepOnWorkArea(const design::Rect &workArea, const design::Rect &window);
+
+// The scale the window is drawn at, in percent of the design's size: the one
+// the desktop asks for (Windows' DPI times its text size, Linux's screen
+// scale times Xft.dpi), or, where the whole frame would then be larger than
+// the work area of the monitor it is on, the largest whole percent below it
+// at which the frame fits; never below the design's own size, 100 % (or
+// the asked scale, if that is smaller). frameAt(percent) is the frame's size
+// at a scale, as the platform adds its borders and caption; asked is the
+// scale asked for, in percent, not always whole (120 dpi is 125 %, 110 dpi
+// 114.6 %). fits says whether the asked scale was kept.
+struct Size
+{
+    int width;
+    int height;
+};
+struct FittingScale
+{
+    double percent;
+    bool fits;
+};
+FittingScale fittingScale(double asked, const design::Rect &workArea,
+                          const std::function<Size(double)> &frameAt);
 
 // The system's text size, in percent, as Windows' settings offer it (100 to
 // 225); a value outside that range is taken as the nearest end of it, and

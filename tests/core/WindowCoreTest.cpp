@@ -272,6 +272,91 @@ private slots:
     // A locked box keeps the system's grey where it reads, and is otherwise
     // given a grey that does, on dark and light windows alike: never the
     // window's own colour, never as dark as the enabled captions.
+    // The scale a window opens at: the one asked for where the whole frame
+    // fits the work area, else the largest whole percent below it that fits,
+    // and never below the design's size. The frame here is the client area
+    // at the scale with a fixed border and caption around it, as the system
+    // adds them at one DPI.
+    void fittingScaleKeepsTheWholeFrameOnTheWorkArea()
+    {
+        struct Row
+        {
+            const char *what;
+            double asked;
+            design::Rect workArea;
+            int border, caption; // the frame around the client area, in device pixels
+            double expected;
+            bool fits;
+        };
+        for (const Row &r : {
+                 Row{"96 dpi, 150 %, on 1920 x 1040", 150, {0, 0, 1920, 1040}, 16, 39, 150, true},
+                 Row{"110 dpi, 100 %: not a whole percent, kept",
+                     110 * 100 / 96.0,
+                     {0, 0, 1920, 1040},
+                     16,
+                     39,
+                     110 * 100 / 96.0,
+                     true},
+                 Row{"96 dpi, 225 % on a 1366 x 768 laptop, task bar 40",
+                     225,
+                     {0, 0, 1366, 728},
+                     16,
+                     39,
+                     199,
+                     false},
+                 Row{"192 dpi, 225 % on 2048 x 1536", 450, {0, 0, 2048, 1536}, 32, 78, 422, false},
+                 Row{"192 dpi, 225 % on a QHD laptop, task bar 80",
+                     450,
+                     {0, 0, 2560, 1360},
+                     32,
+                     78,
+                     371,
+                     false},
+                 Row{"a monitor on the left, its work area offset",
+                     450,
+                     {-2560, 0, 2560, 1360},
+                     32,
+                     78,
+                     371,
+                     false},
+                 Row{"the design's size on a screen smaller still",
+                     100,
+                     {0, 0, 400, 300},
+                     16,
+                     39,
+                     100,
+                     false},
+                 Row{"asked for less than the design's size",
+                     80,
+                     {0, 0, 300, 200},
+                     16,
+                     39,
+                     80,
+                     false},
+             }) {
+            const auto frameAt = [&](double percent) {
+                return Size{static_cast<int>(std::lround(design::ClientWidth * percent / 100)) +
+                                r.border,
+                            static_cast<int>(std::lround(design::ClientHeight * percent / 100)) +
+                                r.caption};
+            };
+            const FittingScale fit = fittingScale(r.asked, r.workArea, frameAt);
+            QVERIFY2(fit.percent == r.expected && fit.fits == r.fits,
+                     qPrintable(QStringLiteral("%1: %2 %").arg(r.what).arg(fit.percent)));
+            if (fit.percent > 100 || fit.fits) {
+                const Size frame = frameAt(fit.percent);
+                QVERIFY2(frame.width <= r.workArea.width && frame.height <= r.workArea.height,
+                         r.what);
+            }
+            // The largest that fits: a percent more does not.
+            if (!fit.fits && fit.percent >= 100) {
+                const Size larger = frameAt(fit.percent + 1);
+                QVERIFY2(larger.width > r.workArea.width || larger.height > r.workArea.height,
+                         r.what);
+            }
+        }
+    }
+
     void lockedColourReadsOnAnyWindow()
     {
         struct Row

@@ -11,6 +11,7 @@
 #include <oleacc.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <sstream>
 
 using namespace driver;
@@ -339,6 +340,73 @@ TEST_CASE("Windows' text size scales the window as the DPI does, at start and wh
     s.clickClear();
     s.clickBox(1);
     CHECK(s.checked(1));
+}
+
+// Run by its own tests on screens of a laptop's and a large monitor's size
+// (tests/win32/CMakeLists.txt), with the text size they name: the whole
+// frame on the work area, at the largest scale that fits, never above the
+// one asked for; and back to the asked one where it fits again.
+TEST_CASE("the whole window on the work area at a large text size" * doctest::skip())
+{
+    const char *asked = std::getenv("NASLEDNIK_TEXT_SCALE");
+    REQUIRE(asked);
+    struct Restore
+    {
+        ~Restore() { clearTextScale(); }
+    } restore;
+    setTextScale(static_cast<DWORD>(std::atoi(asked)));
+    Shown s;
+    const auto check = [&](double askedPercent) {
+        RECT frame;
+        RECT client;
+        GetWindowRect(s.form.hwnd(), &frame);
+        GetClientRect(s.form.hwnd(), &client);
+        MONITORINFO monitor{};
+        monitor.cbSize = sizeof monitor;
+        GetMonitorInfoW(MonitorFromWindow(s.form.hwnd(), MONITOR_DEFAULTTONEAREST), &monitor);
+        const RECT &work = monitor.rcWork;
+        const double percent = s.form.scalePercent();
+        MESSAGE("screen " << GetSystemMetrics(SM_CXSCREEN) << " x " << GetSystemMetrics(SM_CYSCREEN)
+                          << ", work area " << work.right - work.left << " x "
+                          << work.bottom - work.top << ", asked " << askedPercent << " %, drawn at "
+                          << percent << " %, frame " << frame.right - frame.left << " x "
+                          << frame.bottom - frame.top << " at " << frame.left << ", " << frame.top);
+        CHECK(frame.left >= work.left);
+        CHECK(frame.top >= work.top);
+        CHECK(frame.right <= work.right);
+        CHECK(frame.bottom <= work.bottom);
+        CHECK(percent <= askedPercent);
+        CHECK(percent >= 100);
+        const int borders = (frame.right - frame.left) - client.right;
+        const int caption = (frame.bottom - frame.top) - client.bottom;
+        if (percent < askedPercent) {
+            // The largest that fits: a percent more would not.
+            const int p = static_cast<int>(percent);
+            CHECK(p == percent);
+            CHECK(client.right == MulDiv(461, p, 100));
+            CHECK(client.bottom == MulDiv(345, p, 100));
+            CHECK((MulDiv(461, p + 1, 100) + borders > work.right - work.left ||
+                   MulDiv(345, p + 1, 100) + caption > work.bottom - work.top));
+            LOGFONTW lf{};
+            GetObjectW(reinterpret_cast<HFONT>(SendMessageW(s.box(3), WM_GETFONT, 0, 0)), sizeof lf,
+                       &lf);
+            CHECK(lf.lfHeight == -MulDiv(16, p, 100));
+        } else {
+            CHECK(client.right == s.px(461));
+            CHECK(client.bottom == s.px(345));
+        }
+    };
+    const double dpi = s.form.dpi();
+    check(dpi * std::atoi(asked) / 96);
+    // It works at that size.
+    s.clickBox(0);
+    s.clickBox(2);
+    CHECK(utf8(s.result()) == transcript(0, 2));
+    // The text size back to 100 %: the scale the DPI asks for, where it fits.
+    clearTextScale();
+    announceTextScale(s);
+    check(dpi * 100 / 96);
+    CHECK(s.form.scalePercent() == dpi * 100 / 96);
 }
 
 TEST_CASE("fifty text-size changes and twenty DPI changes leave memory and GDI objects flat")

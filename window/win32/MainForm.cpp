@@ -4,6 +4,7 @@
 #include "ControlIds.h"
 #include "Design.h"
 #include "Dpi.h"
+#include "Drawing.h"
 #include "HighContrast.h"
 
 #include <initguid.h>
@@ -78,37 +79,6 @@ COLORREF colourRef(unsigned rgb)
     return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
 }
 
-RECT ringRect(const RECT &edge, int offset, int line)
-{
-    const design::Rect r = design::focusRingRect(
-        {edge.left, edge.top, edge.right - edge.left, edge.bottom - edge.top}, offset, line);
-    return {r.x, r.y, r.x + r.width, r.y + r.height};
-}
-
-// The window's focus ring: a dotted line `line` pixels wide, a dot and a gap
-// of its width in turn, in one colour, along the inside of `ring`.
-// DrawFocusRect's ring is an inversion of what lies under it, which on a
-// mid-tone face can stand at under 3:1.
-void drawFocusRing(HDC dc, const RECT &ring, int line, COLORREF colour)
-{
-    HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(DC_BRUSH));
-    SetDCBrushColor(dc, colour);
-    const auto brush = static_cast<HBRUSH>(GetStockObject(DC_BRUSH));
-    const auto dot = [&](int x, int y) {
-        const RECT r{x, y, x + line, y + line};
-        FillRect(dc, &r, brush);
-    };
-    for (int x = ring.left; x + line <= ring.right; x += 2 * line) {
-        dot(x, ring.top);
-        dot(x, ring.bottom - line);
-    }
-    for (int y = ring.top; y + line <= ring.bottom; y += 2 * line) {
-        dot(ring.left, y);
-        dot(ring.right - line, y);
-    }
-    SelectObject(dc, oldBrush);
-}
-
 std::u16string windowText(HWND hwnd)
 {
     const int length = GetWindowTextLengthW(hwnd);
@@ -144,6 +114,16 @@ bool resourceText(HINSTANCE instance, const wchar_t *name, std::wstring &text)
     text.assign(static_cast<std::size_t>(length), L'\0');
     MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, data, size, text.data(), length);
     return true;
+}
+
+// The part of a monitor that windows may take (its task bar left out).
+design::Rect workAreaOf(HMONITOR handle)
+{
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(handle, &monitor);
+    const RECT &work = monitor.rcWork;
+    return {work.left, work.top, work.right - work.left, work.bottom - work.top};
 }
 
 } // namespace
@@ -202,7 +182,7 @@ MainForm::MainForm(HINSTANCE instance) : m_instance(instance)
         SetLastError(error);
         return;
     }
-    applyDpi(m_dpi);
+    applyDpi(m_dpi, workArea(MONITOR_DEFAULTTOPRIMARY));
     describe();
     SetWindowTextW(Text1[1], saying.c_str());
     placeOnMonitor();
@@ -230,7 +210,7 @@ void MainForm::show(int showCommand)
 
 void MainForm::loadColours()
 {
-    Colours &c = m_colours;
+    drawing::Colours &c = m_colours;
     c.system = highContrastAsked();
     if (c.system) {
         const design::HighContrastColours &hc = design::HighContrast;
@@ -273,16 +253,34 @@ bool MainForm::translate(MSG &msg)
     return IsDialogMessageW(m_hwnd, &msg);
 }
 
-int MainForm::ringLine() const
+drawing::Scale MainForm::scale() const
 {
-    return design::focusRingLine(static_cast<double>(m_dpi) * m_textScale /
-                                 (USER_DEFAULT_SCREEN_DPI * TextScaleMin));
+    return m_scale;
+}
+
+drawing::Scale MainForm::fittedScale(const design::Rect &workArea) const
+{
+    const drawing::Scale asked = drawing::Scale::of(static_cast<int>(m_dpi), m_textScale);
+    const auto at = [&](double percent) {
+        return percent == asked.factor() * 100 ? asked
+                                               : drawing::Scale::percent(static_cast<int>(percent));
+    };
+    const FittingScale fit =
+        fittingScale(asked.factor() * 100, workArea, [&](double percent) -> Size {
+            const SIZE frame = frameSize(at(percent));
+            return {frame.cx, frame.cy};
+        });
+    return at(fit.percent);
 }
 
 int MainForm::scaled(int designPixels) const
 {
-    return MulDiv(designPixels, static_cast<int>(m_dpi) * m_textScale,
-                  USER_DEFAULT_SCREEN_DPI * TextScaleMin);
+    return scale().px(designPixels);
+}
+
+int MainForm::ringLine() const
+{
+    return scale().ringLine();
 }
 
 HWND MainForm::control(design::Control c) const
@@ -333,7 +331,7 @@ LRESULT MainForm::handle(UINT message, WPARAM wParam, LPARAM lParam)
         const HDC dc = BeginPaint(m_hwnd, &paint);
         if (GetFocus() == Text1[0]) {
             const int line = ringLine();
-            drawFocusRing(dc, resultRing(), line, m_colours.windowText);
+            drawing::focusRing(dc, resultRing(), line, m_colours.windowText);
         }
         EndPaint(m_hwnd, &paint);
         return 0;
@@ -376,13 +374,14 @@ LRESULT MainForm::handle(UINT message, WPARAM wParam, LPARAM lParam)
         const auto *header = reinterpret_cast<const NMHDR *>(lParam);
         if (header->code == NM_CUSTOMDRAW &&
             std::find(Check1.begin(), Check1.end(), header->hwndFrom) != Check1.end())
-            return drawRaceBox(*reinterpret_cast<const NMCUSTOMDRAW *>(lParam));
+            return drawing::raceBox(*reinterpret_cast<const NMCUSTOMDRAW *>(lParam), m_colours,
+                                    m_raceBoxBrush.get(), m_font.get(), scale());
         break;
     }
     case WM_DRAWITEM: {
         const auto *item = reinterpret_cast<const DRAWITEMSTRUCT *>(lParam);
         if (item->hwndItem == Command1) {
-            drawClearButton(*item);
+            drawing::clearButton(*item, m_colours, m_clearButtonBrush.get(), m_font.get(), scale());
             return TRUE;
         }
         break;
@@ -391,19 +390,22 @@ LRESULT MainForm::handle(UINT message, WPARAM wParam, LPARAM lParam)
         onCommand(LOWORD(wParam), HIWORD(wParam));
         return 0;
     case DpiChangedMessage: {
-        applyDpi(HIWORD(wParam));
-        // Keep the suggested position, with the client area exact at the new
-        // DPI: the frame around it is whatever the window has now.
+        // On the monitor the window goes to, at the scale that fits there.
         const auto *suggested = reinterpret_cast<const RECT *>(lParam);
+        const design::Rect area = workAreaOf(MonitorFromRect(suggested, MONITOR_DEFAULTTONEAREST));
+        applyDpi(HIWORD(wParam), area);
+        // Keep the suggested position (unless the window would leave the work
+        // area), with the client area exact at the new scale: the frame
+        // around it is whatever the window has now.
         RECT window;
         RECT client;
         GetWindowRect(m_hwnd, &window);
         GetClientRect(m_hwnd, &client);
-        const int frameWidth = (window.right - window.left) - client.right;
-        const int frameHeight = (window.bottom - window.top) - client.bottom;
-        SetWindowPos(m_hwnd, nullptr, suggested->left, suggested->top,
-                     scaled(design::ClientWidth) + frameWidth,
-                     scaled(design::ClientHeight) + frameHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+        const int width = scaled(design::ClientWidth) + (window.right - window.left) - client.right;
+        const int height =
+            scaled(design::ClientHeight) + (window.bottom - window.top) - client.bottom;
+        const Point at = keepOnWorkArea(area, {suggested->left, suggested->top, width, height});
+        SetWindowPos(m_hwnd, nullptr, at.x, at.y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
         return 0;
     }
     default:
@@ -478,17 +480,19 @@ void MainForm::describe()
     services->Release();
 }
 
-void MainForm::applyDpi(UINT dpi)
+void MainForm::applyDpi(UINT dpi, const design::Rect &workArea)
 {
     m_dpi = dpi;
+    // The DPI and the text size ask for a scale; the monitor's work area may
+    // hold only a smaller one.
+    m_scale = fittedScale(workArea);
     // The one font of the window, made for its DPI and given to every control.
     // The old one is deleted only once no control holds it: an edit control
     // left with a deleted font keeps what it made for it, a megabyte a time.
-    GdiObject<HFONT> font(CreateFontW(
-        -MulDiv(design::FontPointSize, static_cast<int>(dpi) * m_textScale, 72 * TextScaleMin), 0,
-        0, 0, FW_NORMAL, FALSE, FALSE, FALSE, RUSSIAN_CHARSET, OUT_DEFAULT_PRECIS,
-        CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH | FF_ROMAN,
-        wide(design::FontFamily)));
+    GdiObject<HFONT> font(CreateFontW(-m_scale.fontHeight(design::FontPointSize), 0, 0, 0,
+                                      FW_NORMAL, FALSE, FALSE, FALSE, RUSSIAN_CHARSET,
+                                      OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY,
+                                      DEFAULT_PITCH | FF_ROMAN, wide(design::FontFamily)));
     const auto place = [this, &font](HWND control, const design::Rect &r) {
         SetWindowPos(control, nullptr, scaled(r.x), scaled(r.y), scaled(r.width), scaled(r.height),
                      SWP_NOZORDER | SWP_NOACTIVATE);
@@ -503,42 +507,39 @@ void MainForm::applyDpi(UINT dpi)
     m_font.swap(font);
 }
 
-SIZE MainForm::frameSize() const
+SIZE MainForm::frameSize(const drawing::Scale &at) const
 {
-    RECT frame{0, 0, scaled(design::ClientWidth), scaled(design::ClientHeight)};
+    RECT frame{0, 0, at.px(design::ClientWidth), at.px(design::ClientHeight)};
     dpi::adjustWindowRect(&frame, Style, ExStyle, m_dpi);
     return {frame.right - frame.left, frame.bottom - frame.top};
 }
 
 design::Rect MainForm::workArea(DWORD which) const
 {
-    MONITORINFO monitor{};
-    monitor.cbSize = sizeof monitor;
-    GetMonitorInfoW(MonitorFromWindow(m_hwnd, which), &monitor);
-    const RECT &work = monitor.rcWork;
-    return {work.left, work.top, work.right - work.left, work.bottom - work.top};
+    return workAreaOf(MonitorFromWindow(m_hwnd, which));
 }
 
 void MainForm::placeOnMonitor()
 {
-    const SIZE size = frameSize();
+    const SIZE size = frameSize(m_scale);
     const Point at = placeWindow(workArea(MONITOR_DEFAULTTOPRIMARY), size.cx, size.cy);
     SetWindowPos(m_hwnd, nullptr, at.x, at.y, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void MainForm::followTextScale()
 {
-    const int scale = dpi::textScale();
-    if (scale == m_textScale)
+    // A new text size, or a work area that changed (a task bar moved or
+    // grown): the scale that fits now.
+    m_textScale = dpi::textScale();
+    const design::Rect area = workArea(MONITOR_DEFAULTTONEAREST);
+    if (fittedScale(area) == m_scale)
         return;
-    m_textScale = scale;
-    applyDpi(m_dpi);
+    applyDpi(m_dpi, area);
     // The window grows or shrinks where it stands, and stays on its monitor.
-    const SIZE size = frameSize();
+    const SIZE size = frameSize(m_scale);
     RECT window;
     GetWindowRect(m_hwnd, &window);
-    const Point at = keepOnWorkArea(workArea(MONITOR_DEFAULTTONEAREST),
-                                    {window.left, window.top, size.cx, size.cy});
+    const Point at = keepOnWorkArea(area, {window.left, window.top, size.cx, size.cy});
     SetWindowPos(m_hwnd, nullptr, at.x, at.y, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
     RedrawWindow(m_hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
@@ -548,7 +549,7 @@ RECT MainForm::resultRing() const
     RECT field;
     GetWindowRect(Text1[0], &field);
     MapWindowPoints(HWND_DESKTOP, m_hwnd, reinterpret_cast<POINT *>(&field), 2);
-    return ringRect(field, scaled(design::FocusRing.fieldOffset), ringLine());
+    return drawing::ringRect(field, scaled(design::FocusRing.fieldOffset), ringLine());
 }
 
 void MainForm::onCommand(int id, int code)
@@ -576,111 +577,6 @@ void MainForm::onCommand(int id, int code)
     // button that draws itself.
     else if (id == IDOK && GetFocus() == Command1)
         m_core.clearPressed();
-}
-
-void MainForm::drawClearButton(const DRAWITEMSTRUCT &item) const
-{
-    const HDC dc = item.hDC;
-    const RECT r = item.rcItem;
-    const bool pressed = item.itemState & ODS_SELECTED;
-    FillRect(dc, &r, m_clearButtonBrush.get());
-
-    // A bevel in lighter and darker shades of the face, raised, or sunken
-    // while pressed (in high contrast, lines in the button's text colour).
-    const design::ButtonLook &look = design::ClearButtonLook;
-    const COLORREF light = m_colours.buttonLight;
-    const COLORREF dark = m_colours.buttonDark;
-    const COLORREF topLeft = pressed ? dark : light;
-    const COLORREF bottomRight = pressed ? light : dark;
-    HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(DC_BRUSH));
-    const int edge = scaled(look.bevel);
-    const auto fill = [dc](int left, int top, int right, int bottom, COLORREF c) {
-        SetDCBrushColor(dc, c);
-        const RECT part{left, top, right, bottom};
-        FillRect(dc, &part, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
-    };
-    fill(r.left, r.top, r.right, r.top + edge, topLeft);
-    fill(r.left, r.top, r.left + edge, r.bottom, topLeft);
-    for (int k = 0; k < edge; ++k) {
-        fill(r.left + k, r.bottom - 1 - k, r.right, r.bottom - k, bottomRight);
-        fill(r.right - 1 - k, r.top + k, r.right - k, r.bottom, bottomRight);
-    }
-    SelectObject(dc, oldBrush);
-
-    wchar_t caption[32]{};
-    GetWindowTextW(item.hwndItem, caption, static_cast<int>(std::size(caption)));
-    RECT text = r;
-    if (pressed)
-        OffsetRect(&text, scaled(look.pressOffset), scaled(look.pressOffset));
-    HGDIOBJ oldFont = SelectObject(dc, m_font.get());
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, m_colours.buttonText);
-    DrawTextW(dc, caption, -1, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-    SelectObject(dc, oldFont);
-
-    // Inside the bevel, in the caption's colour, on the face.
-    if (item.itemState & ODS_FOCUS) {
-        const int line = ringLine();
-        drawFocusRing(dc, ringRect(r, scaled(design::FocusRing.buttonOffset), line), line,
-                      m_colours.buttonText);
-    }
-}
-
-LRESULT MainForm::drawRaceBox(const NMCUSTOMDRAW &draw) const
-{
-    // Every box is drawn here, as the page draws its own: the system's
-    // focus ring is an inversion of what lies under it (at under 3:1 on
-    // anti-aliased text), and its grey for a locked box is hard to read on
-    // the green. A locked box shows the chosen pair in the design's locked
-    // grey (in high contrast, the system's); an enabled one is in the
-    // window's text colour, with the window's focus ring around its caption
-    // when it has the focus (the indicator stands at the box's very edge).
-    if (draw.dwDrawStage != CDDS_PREPAINT)
-        return CDRF_DODEFAULT;
-    const HWND box = draw.hdr.hwndFrom;
-    const HDC dc = draw.hdc;
-    const RECT r = draw.rc;
-    const int side = scaled(design::IndicatorSide);
-    const RECT indicator{r.left, r.top + (r.bottom - r.top - side) / 2, r.left + side,
-                         r.top + (r.bottom - r.top - side) / 2 + side};
-    const bool enabled = IsWindowEnabled(box);
-    const COLORREF ink = enabled ? m_colours.windowText : m_colours.locked;
-    const int u = ringLine();
-    FillRect(dc, &r, m_raceBoxBrush.get());
-    HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(DC_BRUSH));
-    HGDIOBJ oldPen = SelectObject(dc, GetStockObject(DC_PEN));
-    SetDCBrushColor(dc, enabled ? m_colours.field : m_colours.indicatorFace);
-    SetDCPenColor(dc, ink);
-    Rectangle(dc, indicator.left, indicator.top, indicator.right, indicator.bottom);
-    if (SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED) {
-        // The tick, two strokes as thick as the DPI allows.
-        for (int t = 0; t < 2 * u; ++t) {
-            POINT tick[design::TickPoints.size()];
-            for (std::size_t k = 0; k < design::TickPoints.size(); ++k)
-                tick[k] = {indicator.left + design::TickPoints[k].x * u,
-                           indicator.top + design::TickPoints[k].y * u + t};
-            Polyline(dc, tick, static_cast<int>(design::TickPoints.size()));
-        }
-    }
-    SelectObject(dc, oldPen);
-    SelectObject(dc, oldBrush);
-
-    wchar_t caption[64]{};
-    GetWindowTextW(box, caption, static_cast<int>(std::size(caption)));
-    RECT text = r;
-    text.left = indicator.right + scaled(4);
-    HGDIOBJ oldFont = SelectObject(dc, m_font.get());
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, ink);
-    DrawTextW(dc, caption, -1, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-    SelectObject(dc, oldFont);
-
-    if (enabled && GetFocus() == box) {
-        const design::Rect ring =
-            design::captionRingRect({r.left, r.top, r.right - r.left, r.bottom - r.top}, side, u);
-        drawFocusRing(dc, {ring.x, ring.y, ring.x + ring.width, ring.y + ring.height}, u, ink);
-    }
-    return CDRF_SKIPDEFAULT;
 }
 
 void MainForm::setRaceBoxEnabled(RaceIndex i, bool enabled)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Drawing.h"
 #include "GdiObject.h"
 #include "WindowControls.h"
 #include "WindowCore.h"
@@ -35,6 +36,8 @@ public:
     WindowCore &core() { return m_core; }
     UINT dpi() const { return m_dpi; }
     int textScale() const { return m_textScale; }
+    // The scale it is drawn at, in percent of the design's size.
+    double scalePercent() const { return m_scale.factor() * 100; }
 
 private:
     HWND control(design::Control c) const;
@@ -44,18 +47,21 @@ private:
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
     bool createControls();
     void describe();
-    void applyDpi(UINT dpi);
-    // The window's frame around the client area at its DPI and text size;
-    // the work area of its monitor (MONITOR_DEFAULTTO...).
-    SIZE frameSize() const;
+    // The window at a DPI, on a monitor with this work area.
+    void applyDpi(UINT dpi, const design::Rect &workArea);
+    // The window's frame around the client area at a scale and its DPI; the
+    // work area of its monitor (MONITOR_DEFAULTTO...).
+    SIZE frameSize(const drawing::Scale &at) const;
     design::Rect workArea(DWORD which) const;
     void placeOnMonitor();
     void followTextScale();
     void onCommand(int id, int code);
     RECT resultRing() const;
-    void drawClearButton(const DRAWITEMSTRUCT &item) const;
-    LRESULT drawRaceBox(const NMCUSTOMDRAW &draw) const;
     void loadColours();
+    drawing::Scale scale() const;
+    // The scale the DPI and the text size ask for, or the largest that fits
+    // the work area (fittingScale).
+    drawing::Scale fittedScale(const design::Rect &workArea) const;
     int scaled(int designPixels) const;
     // The focus rings' line at the window's scale.
     int ringLine() const;
@@ -74,29 +80,15 @@ private:
     UINT m_dpi = USER_DEFAULT_SCREEN_DPI;
     // The system's text size in percent: the window scales by it too.
     int m_textScale = 100;
+    // What the window is drawn at: from the DPI and the text size, fitted to
+    // the work area.
+    drawing::Scale m_scale;
     bool m_comStarted = false;
     // The result area takes the focus once the window is on the screen: a
     // screen reader may pass over the focus of a window nobody can see.
     bool m_focusWhenShown = false;
 
-    // The colours the window is drawn in: the design's, or the system's own
-    // while the student has high contrast on (system).
-    struct Colours
-    {
-        bool system = false;
-        COLORREF window = 0;
-        COLORREF label = 0;
-        COLORREF raceBox = 0;
-        COLORREF text = 0;          // the label's and the boxes' captions (system colours only)
-        COLORREF windowText = 0;    // the result area's focus ring, on the window
-        COLORREF indicatorFace = 0; // a locked box's
-        COLORREF field = 0;         // an enabled box's indicator face
-        COLORREF locked = 0;
-        COLORREF buttonFace = 0;
-        COLORREF buttonText = 0;
-        COLORREF buttonLight = 0;
-        COLORREF buttonDark = 0;
-    } m_colours;
+    drawing::Colours m_colours;
 
     std::array<HWND, 2> Text1{};
     std::array<HWND, 2> m_textNames{};
