@@ -2,6 +2,7 @@
 #include "Contrast.h"
 #include "FakeControls.h"
 #include "Scenarios.h"
+#include "Wcag.h"
 
 #include <QtTest/QtTest>
 
@@ -374,12 +375,12 @@ private slots:
               Row{"Qt's light palette", 0xEFEFEF, 0x000000, 0xBEBEBE, false}}) {
             const unsigned locked = contrast::lockedColour(r.window, r.text, r.gray);
             const double onWindow = contrast::ratio(locked, r.window);
-            QVERIFY2(onWindow >= design::LockedTextContrast,
+            QVERIFY2(onWindow >= wcag::BodyText,
                      qPrintable(QStringLiteral("%1: %2:1").arg(r.what).arg(onWindow)));
             QVERIFY2((locked == r.gray) == r.kept, r.what);
             if (!r.kept) {
                 // Just far enough: a step less would not read.
-                QVERIFY2(onWindow < design::LockedTextContrast + 0.2,
+                QVERIFY2(onWindow < wcag::BodyText + 0.2,
                          qPrintable(QStringLiteral("%1: %2:1").arg(r.what).arg(onWindow)));
                 QVERIFY2(contrast::ratio(locked, r.text) >= 2.0, r.what);
             }
@@ -416,17 +417,17 @@ private slots:
                 return qPrintable(QStringLiteral("%1: %2 at %3:1").arg(r.what, part).arg(ratio));
             };
             const double tick = contrast::ratio(look.tick, look.face);
-            QVERIFY2(tick >= design::GraphicContrast, report("the tick on the face", tick));
+            QVERIFY2(tick >= wcag::Graphic, report("the tick on the face", tick));
             const double line = contrast::ratio(look.line, r.fill);
-            QVERIFY2(line >= design::GraphicContrast, report("the line on the box", line));
+            QVERIFY2(line >= wcag::Graphic, report("the line on the box", line));
             QVERIFY2((look.face == r.face) == r.faceKept, r.what);
             QVERIFY2((look.tick == r.tick) == r.tickKept, r.what);
             const contrast::IndicatorLook locked = contrast::lockedIndicatorLook(r.fill, r.locked);
             const double lockedTick = contrast::ratio(locked.tick, locked.face);
-            QVERIFY2(lockedTick >= design::GraphicContrast,
+            QVERIFY2(lockedTick >= wcag::Graphic,
                      report("a locked tick on its face", lockedTick));
             const double lockedLine = contrast::ratio(locked.line, r.fill);
-            QVERIFY2(lockedLine >= design::GraphicContrast,
+            QVERIFY2(lockedLine >= wcag::Graphic,
                      report("a locked indicator on the box", lockedLine));
         }
     }

@@ -1,6 +1,7 @@
 #include "MainForm.h"
 #include "Contrast.h"
 #include "Scenarios.h"
+#include "Wcag.h"
 
 #include <QAccessible>
 #include <QCheckBox>
@@ -698,9 +699,9 @@ private slots:
         for (int i = 0; i < 4; ++i) {
             const QRect box = s.box(i)->geometry();
             const QByteArray which = "Check1_" + QByteArray::number(i);
-            QVERIFY2(standing(box.adjusted(24, 2, -2, -2), design::LockedTextContrast) >= 20,
+            QVERIFY2(standing(box.adjusted(24, 2, -2, -2), wcag::BodyText) >= 20,
                      which + ": the locked caption is not readable");
-            QVERIFY2(standing(QRect(box.topLeft(), QSize(18, 25)), design::GraphicContrast) >=
+            QVERIFY2(standing(QRect(box.topLeft(), QSize(18, 25)), wcag::Graphic) >=
                          (i == 0 || i == 2 ? 60 : 30),
                      which + ": the locked indicator (and tick) is not seen");
         }
@@ -802,11 +803,11 @@ private slots:
         const auto check = [&](int i, bool ticked, const char *state) {
             const Indicator found = indicator(i);
             const QByteArray what = "Check1_" + QByteArray::number(i) + ", " + state;
-            QVERIFY2(found.edge >= design::GraphicContrast,
+            QVERIFY2(found.edge >= wcag::Graphic,
                      what + ": the indicator on the box at " +
                          QByteArray::number(found.edge, 'f', 2) + ":1");
             if (ticked)
-                QVERIFY2(found.tick >= design::GraphicContrast,
+                QVERIFY2(found.tick >= wcag::Graphic,
                          what + ": the tick on the face (" + found.face.name().toLatin1() +
                              ") at " + QByteArray::number(found.tick, 'f', 2) + ":1");
         };
@@ -825,7 +826,7 @@ private slots:
         for (int y = qRound(caption.top() * dpr); y < qRound((caption.bottom() + 1) * dpr); ++y)
             for (int x = qRound(caption.left() * dpr); x < qRound((caption.right() + 1) * dpr); ++x)
                 best = std::max(best, contrastOf(image.pixelColor(x, y), fill));
-        QVERIFY2(best >= design::LockedTextContrast,
+        QVERIFY2(best >= wcag::BodyText,
                  "the locked caption at " + QByteArray::number(best, 'f', 2) + ":1");
     }
 
@@ -866,13 +867,13 @@ private slots:
                          QColor(p.colour.red, p.colour.green, p.colour.blue),
                      p.where.c_str());
         QVERIFY(inkOn(s.label()->geometry().adjusted(40, 4, -40, -4), fill(design::LabelColour)) >=
-                design::LockedTextContrast);
+                wcag::BodyText);
         for (int i = 0; i < 4; ++i)
             QVERIFY2(inkOn(s.box(i)->geometry().adjusted(24, 4, -60, -4),
-                           fill(design::RaceBoxColour)) >= design::LockedTextContrast,
+                           fill(design::RaceBoxColour)) >= wcag::BodyText,
                      qPrintable(QString::number(i)));
         QVERIFY(inkOn(s.clearButton()->geometry().adjusted(30, 6, -30, -6),
-                      fill(design::ClearButtonColour)) >= design::LockedTextContrast);
+                      fill(design::ClearButtonColour)) >= wcag::BodyText);
     }
 
     // The focus ring of a box, of Чисти and of the result area, reached by
@@ -960,7 +961,7 @@ private slots:
                     ++ring;
                     const double c = contrastOf(a, b);
                     weakest = std::min(weakest, c);
-                    weak += c < design::GraphicContrast;
+                    weak += c < wcag::Graphic;
                 }
             QVERIFY2(ring >= 30, qPrintable(QStringLiteral("%1: no focus ring (%2 pixels)")
                                                 .arg(QLatin1String(r.name))

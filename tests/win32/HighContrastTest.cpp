@@ -187,6 +187,14 @@ TEST_CASE("high contrast turned on and off while the window is open")
             CAPTURE(p.where);
             CHECK(hex(s.pixel(p.x, p.y)) == hex(rgb(p.colour)));
         }
+        // The captions in the window's text colour again, none left in the
+        // contrast theme's.
+        for (int i = 0; i < 4; ++i) {
+            CAPTURE(i);
+            const Capture box = capture(s.box(i));
+            CHECK(count(box, Dark.windowText, s.px(20)) == 0);
+            CHECK(count(box, saved.saved.windowText, s.px(20)) >= 20);
+        }
         s.clickBox(0);
         s.clickBox(2);
         const design::Colour &locked = design::LockedCaptionColour;
@@ -323,9 +331,9 @@ TEST_CASE("a theme whose grey text is its window colour: the locked boxes stay i
             for (int x = 0; x < c.width; ++x) {
                 const double ratio = contrastOf(c.at(x, y), window);
                 if (x >= indicator)
-                    caption += ratio >= design::LockedTextContrast;
+                    caption += ratio >= wcag::BodyText;
                 else
-                    frame += ratio >= design::GraphicContrast;
+                    frame += ratio >= wcag::Graphic;
             }
         CHECK(caption >= 20);
         CHECK(frame >= s.px(design::IndicatorSide) * 2);
@@ -376,7 +384,7 @@ TEST_CASE("every focus ring stands at 3:1 on what it lies on")
                     ++ring;
                     const double c = contrastOf(with.at(x, y), without.at(x, y));
                     weakest = std::min(weakest, c);
-                    if (c < design::GraphicContrast) {
+                    if (c < wcag::Graphic) {
                         ++weak;
                         weakAt += " (" + std::to_string(x) + "," + std::to_string(y) + ") " +
                                   rgbHex(with.at(x, y)) + " on " + rgbHex(without.at(x, y));

@@ -340,6 +340,36 @@ TEST_CASE("Windows' text size scales the window as the DPI does, at start and wh
     s.clickClear();
     s.clickBox(1);
     CHECK(s.checked(1));
+
+    // Grown in the work area's bottom right corner: the whole window moves
+    // back onto it at its new size.
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(s.form.hwnd(), MONITOR_DEFAULTTONEAREST), &monitor);
+    const RECT &work = monitor.rcWork;
+    RECT frame;
+    GetWindowRect(s.form.hwnd(), &frame);
+    SetWindowPos(s.form.hwnd(), nullptr, work.right - (frame.right - frame.left),
+                 work.bottom - (frame.bottom - frame.top), 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    s.pump();
+    setTextScale(150);
+    announceTextScale(s);
+    GetWindowRect(s.form.hwnd(), &frame);
+    CHECK(frame.right <= work.right);
+    CHECK(frame.bottom <= work.bottom);
+    CHECK(frame.left >= work.left);
+    CHECK(frame.top >= work.top);
+    checkScaledBy(s, 150);
+
+    // Values Windows' settings never write are taken as the nearest they do.
+    setTextScale(400);
+    announceTextScale(s);
+    CHECK(s.form.textScale() == 225);
+    CHECK(s.form.scalePercent() <= s.form.dpi() * 225.0 / 96);
+    setTextScale(50);
+    announceTextScale(s);
+    checkScaledBy(s, 100);
 }
 
 // Run by its own tests on screens of a laptop's and a large monitor's size

@@ -8,6 +8,7 @@
 #include "Design.h"
 #include "MainForm.h"
 #include "Scenarios.h"
+#include "Wcag.h"
 
 #include <psapi.h>
 
