@@ -12,6 +12,10 @@ its own, driven by real X input (xdotool) and checked on screenshots:
                 stay, and each box's indicator, empty, ticked and locked, is
                 seen: the tick at 3:1 on the indicator's face, the indicator
                 at 3:1 on the green
+    focus-rings the focus rings as the screen shows them, not as a widget
+                would paint itself anew: the result area's ring around the
+                field at start, gone from the screen once Tab moves on, and
+                the first box's ring there instead
     xft-dpi     Xft.dpi: 192 on the root window (GNOME's Large Text and KDE's
                 font DPI set it on X11): the window opens at twice its size,
                 drawn at that scale
@@ -197,6 +201,54 @@ def kde_breeze_dark():
         program.wait(10)
 
 
+def focus_rings():
+    program, (x, y, w, h) = start({})
+    try:
+        window = rgb("window")
+        # The result area (8, 176, 449 x 161) has its ring 2 px out, a line
+        # of 1 px: the band's pixels at 3 px outside the field.
+        left, top, right, bottom = 8 - 3, 176 - 3, 8 + 449 + 2, 176 + 161 + 2
+        band = [(px, top) for px in range(left, right + 1)] + \
+               [(px, bottom) for px in range(left, right + 1)] + \
+               [(left, py) for py in range(top, bottom + 1)] + \
+               [(right, py) for py in range(top, bottom + 1)]
+
+        def ring_pixels(shot):
+            return sum(shot.getpixel((x + px, y + py)) != window for px, py in band)
+
+        # Xvfb has no window manager to give the window the keyboard: a
+        # click on its background does, as a student's first click would.
+        subprocess.run([XDOTOOL, "mousemove", "--sync", str(x + 300), str(y + 100), "click", "1"],
+                       check=True)
+        deadline = time.monotonic() + 10
+        while True:
+            shot = screenshot()
+            at_start = ring_pixels(shot)
+            if at_start >= 100 or time.monotonic() > deadline:
+                break
+            time.sleep(0.1)
+        check(at_start >= 100, "at start the result area's ring is on the screen (%d pixels)"
+              % at_start)
+        subprocess.run([XDOTOOL, "key", "--clearmodifiers", "Tab"], check=True)
+        deadline = time.monotonic() + 5
+        while True:
+            time.sleep(0.2)
+            shot = screenshot()
+            left_over = ring_pixels(shot)
+            if left_over == 0 or time.monotonic() > deadline:
+                break
+        check(left_over == 0, "after Tab no pixel of the result area's ring is left on the "
+              "screen (%d)" % left_over)
+        # The first box's ring, around its caption, on the green.
+        green = rgb("raceBox")
+        caption_band = sum(shot.getpixel((x + px, y + 49)) != green for px in range(60, 230))
+        check(caption_band >= 20, "the first box's ring is on the screen (%d pixels on its top "
+              "line)" % caption_band)
+    finally:
+        program.terminate()
+        program.wait(10)
+
+
 def xft_dpi():
     subprocess.run(["xprop", "-root", "-f", "RESOURCE_MANAGER", "8s", "-set",
                     "RESOURCE_MANAGER", "Xft.dpi:\t192\n"], check=True)
@@ -217,6 +269,7 @@ def xft_dpi():
         program.wait(10)
 
 
-{"kde-scheme": kde_scheme, "kde-breeze-dark": kde_breeze_dark, "xft-dpi": xft_dpi}[CASE]()
+{"kde-scheme": kde_scheme, "kde-breeze-dark": kde_breeze_dark, "focus-rings": focus_rings,
+ "xft-dpi": xft_dpi}[CASE]()
 if failures:
     sys.exit("%d check(s) failed: %s" % (len(failures), "; ".join(failures)))
