@@ -318,7 +318,7 @@ private slots:
         QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
         QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
         // Centred on the screen, or kept at its top left where it does not fit
-        // (the offscreen screen is 800 x 600, 400 x 300 at scale 2).
+        // (the tests' offscreen screen is 2048 x 1536, 1024 x 768 at scale 2).
         const QRect screen = s.form.screen()->availableGeometry();
         const QRect placed = s.form.geometry();
         for (const auto &[pos, size, start, span] :

@@ -20,6 +20,11 @@ its own, driven by real X input (xdotool) and checked on screenshots:
                 font DPI set it on X11): the window opens at twice its size,
                 drawn at that scale
 
+    xft-dpi-fit Xft.dpi: 240 on a 1366 x 768 screen (a school laptop with
+                large text), where the window at 250 % would be 1153 x 863:
+                it opens whole on the screen, at the largest scale that fits,
+                drawn at that scale
+
 check-desktop.py PROGRAM WORKDIR CASE, run on an X server that keeps its
 root window's resources between clients (Xvfb -noreset)."""
 
@@ -269,7 +274,52 @@ def xft_dpi():
         program.wait(10)
 
 
+def xft_dpi_fit():
+    subprocess.run(["xprop", "-root", "-f", "RESOURCE_MANAGER", "8s", "-set",
+                    "RESOURCE_MANAGER", "Xft.dpi:\t240\n"], check=True)
+    program, (x, y, w, h) = start({"QT_SCALE_FACTOR": "", "QT_SCREEN_SCALE_FACTORS": "",
+                                   "QT_ENABLE_HIGHDPI_SCALING": "1"})
+    try:
+        screen = subprocess.run(["xdpyinfo"], capture_output=True, text=True).stdout
+        width, height = (int(v) for v in
+                         screen.split("dimensions:")[1].split()[0].split("x"))
+        check(x >= 0 and y >= 0 and x + w <= width and y + h <= height,
+              "the whole window on the %d x %d screen: %d x %d at %d, %d"
+              % (width, height, w, h, x, y))
+        # The largest scale that fits: a percent more would not (the window
+        # is a whole number of Qt's pixels, 2.5 screen pixels each).
+        scale = h / 345
+        percent = round(scale * 100)
+        check(percent < 250 and (345 * (percent + 1) / 100 > height - y or
+                                 461 * (percent + 1) / 100 > width - x),
+              "at the largest scale that fits (%d %%, asked 250 %%)" % percent)
+        check(abs(w / h - 461 / 345) < 0.01, "in the design's proportions (%d x %d)" % (w, h))
+        points = SCENARIOS["colourPoints"]
+        first = points[0]
+        shot = painted(x + round(scale * first["at"][0]), y + round(scale * first["at"][1]),
+                       rgb(first["colour"]))
+        for p in points:
+            want = rgb(p["colour"])
+            got = shot.getpixel((x + round(scale * p["at"][0]), y + round(scale * p["at"][1])))
+            check(got == want, "%s at its place at %.0f %%: %s (%s)"
+                  % (p["where"], scale * 100, want, got))
+        # And it works there: a click on the first box ticks it.
+        subprocess.run([XDOTOOL, "mousemove", "--sync", str(x + round(scale * 40)),
+                        str(y + round(scale * 60)), "click", "1"], check=True)
+        time.sleep(0.5)
+        shot = screenshot()
+        green = rgb("raceBox")
+        left, top = x + round(scale * 32), y + round(scale * 48)
+        ink = sum(contrast(shot.getpixel((px, py)), green) >= 3.0
+                  for py in range(top, top + round(scale * 25))
+                  for px in range(left, left + round(scale * 18)))
+        check(ink >= 30, "a click on the first box ticks it (%d pixels of indicator and tick)" % ink)
+    finally:
+        program.terminate()
+        program.wait(10)
+
+
 {"kde-scheme": kde_scheme, "kde-breeze-dark": kde_breeze_dark, "focus-rings": focus_rings,
- "xft-dpi": xft_dpi}[CASE]()
+ "xft-dpi": xft_dpi, "xft-dpi-fit": xft_dpi_fit}[CASE]()
 if failures:
     sys.exit("%d check(s) failed: %s" % (len(failures), "; ".join(failures)))

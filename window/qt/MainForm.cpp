@@ -16,6 +16,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <QWindow>
 
 namespace {
 
@@ -24,17 +25,21 @@ namespace {
 #include "naslednik.xpm"
 
 // The client area and every rectangle are in device-independent pixels (96 dpi
-// design units), so the whole layout scales with the screen.
-constexpr QSize ClientSize(design::ClientWidth, design::ClientHeight);
+// design units), so the whole layout scales with the screen; times the fit
+// (MainForm::layOut) where the screen would not hold it whole.
+QSize clientSize(double fit)
+{
+    return {qRound(design::ClientWidth * fit), qRound(design::ClientHeight * fit)};
+}
 
 QString text(const char16_t *s)
 {
     return QString::fromUtf16(s);
 }
 
-QRect qrect(const design::Rect &r)
+QRect qrect(const design::Rect &r, double fit)
 {
-    return {r.x, r.y, r.width, r.height};
+    return {qRound(r.x * fit), qRound(r.y * fit), qRound(r.width * fit), qRound(r.height * fit)};
 }
 
 QColor colour(const design::Colour &c)
@@ -133,14 +138,6 @@ MainForm::MainForm(QWidget *parent) : QWidget(parent)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
-    setFixedSize(ClientSize);
-
-    // The one font of the window; every control inherits it and sets none.
-    // On Linux fontconfig resolves the family to Liberation Serif, which has
-    // the same metrics and the Cyrillic glyphs.
-    QFont font(text(design::FontFamily), design::FontPointSize, QFont::Normal);
-    font.setStyleHint(QFont::Serif);
-    setFont(font);
 
     for (std::size_t i = 0; i < Text1.size(); ++i) {
         Text1[i] = new TextBox(this);
@@ -172,16 +169,17 @@ MainForm::MainForm(QWidget *parent) : QWidget(parent)
     for (std::size_t i = 0; i < design::ControlCount; ++i) {
         const auto c = static_cast<design::Control>(i);
         control(c)->setObjectName(QString::fromLatin1(design::controlName(c)));
-        control(c)->setGeometry(qrect(design::controlRect(c)));
     }
     for (std::size_t i = 1; i < design::TabOrder.size(); ++i)
         setTabOrder(control(design::TabOrder[i - 1]), control(design::TabOrder[i]));
 
+    layOut();
     if (const QScreen *s = screen()) {
         const QRect a = s->availableGeometry();
-        const Point at = placeWindow({a.x(), a.y(), a.width(), a.height()}, ClientSize.width(),
-                                     ClientSize.height());
-        setGeometry(QRect(QPoint(at.x, at.y), ClientSize));
+        const QSize size = clientSize(m_fit);
+        const Point at =
+            placeWindow({a.x(), a.y(), a.width(), a.height()}, size.width(), size.height());
+        setGeometry(QRect(QPoint(at.x, at.y), size));
     }
 
     applyColours();
@@ -189,6 +187,43 @@ MainForm::MainForm(QWidget *parent) : QWidget(parent)
 }
 
 MainForm::~MainForm() = default;
+
+double MainForm::fittingFactor() const
+{
+    const QScreen *s = screen();
+    if (!s)
+        return 1.0;
+    // In device pixels: the scale the screen asks for (its scale, Xft.dpi)
+    // and the frame the window manager puts around the client area, once
+    // the window is shown and it is known.
+    const qreal ratio = s->devicePixelRatio();
+    const QRect a = s->availableGeometry();
+    const design::Rect work{0, 0, qRound(a.width() * ratio), qRound(a.height() * ratio)};
+    const QMargins m = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    const FittingScale fit = fittingScale(ratio * 100, work, [&](double percent) {
+        return Size{qRound(design::ClientWidth * percent / 100 + (m.left() + m.right()) * ratio),
+                    qRound(design::ClientHeight * percent / 100 + (m.top() + m.bottom()) * ratio)};
+    });
+    return fit.fits ? 1.0 : fit.percent / (ratio * 100);
+}
+
+void MainForm::layOut()
+{
+    m_fit = fittingFactor();
+    setFixedSize(clientSize(m_fit));
+    // The one font of the window; every control inherits it and sets none.
+    // On Linux fontconfig resolves the family to Liberation Serif, which has
+    // the same metrics and the Cyrillic glyphs.
+    QFont font(text(design::FontFamily));
+    font.setPointSizeF(design::FontPointSize * m_fit);
+    font.setWeight(QFont::Normal);
+    font.setStyleHint(QFont::Serif);
+    setFont(font);
+    for (std::size_t i = 0; i < design::ControlCount; ++i) {
+        const auto c = static_cast<design::Control>(i);
+        control(c)->setGeometry(qrect(design::controlRect(c), m_fit));
+    }
+}
 
 bool MainForm::highContrast() const
 {
@@ -256,6 +291,19 @@ bool MainForm::event(QEvent *e)
     // while the program runs): the colours are taken again.
     if (e->type() == QEvent::ApplicationPaletteChange)
         applyColours();
+    // On another screen, or once the window manager's frame is known: the
+    // scale that fits there.
+    if ((e->type() == QEvent::ScreenChangeInternal || e->type() == QEvent::Show) &&
+        fittingFactor() != m_fit) {
+        layOut();
+        if (const QScreen *s = screen()) {
+            const QRect a = s->availableGeometry();
+            const QRect f = frameGeometry();
+            const Point at = keepOnWorkArea({a.x(), a.y(), a.width(), a.height()},
+                                            {f.x(), f.y(), f.width(), f.height()});
+            move(pos() + QPoint(at.x - f.x(), at.y - f.y()));
+        }
+    }
     return QWidget::event(e);
 }
 

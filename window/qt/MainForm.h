@@ -32,6 +32,10 @@ protected:
     bool event(QEvent *event) override;
 
 private:
+    // The layout's scale against the screen's: 1, or less where the window
+    // would not fit the screen's work area whole (fittingScale).
+    double fittingFactor() const;
+    void layOut();
     bool highContrast() const;
     void applyColours();
     RaceCheckBox *raceBox(RaceIndex i) const;
@@ -51,6 +55,7 @@ private:
     std::array<RaceCheckBox *, RaceCount> Check1{};
     ColourButton *Command1 = nullptr;
 
+    double m_fit = 1.0;
     QColor m_windowColour;
     // The text colour on the window, for the result area's focus ring.
     QColor m_windowTextColour;
