@@ -128,7 +128,12 @@ FittingScale fittingScale(double asked, const design::Rect &workArea,
     if (fits(asked))
         return {asked, true};
     const double floor = std::min(asked, 100.0);
-    for (int percent = static_cast<int>(std::ceil(asked)) - 1; percent > floor; --percent)
+    // The whole percents below the asked one (no ceil: the Windows program
+    // would link mingw-w64's for it).
+    int below = static_cast<int>(asked);
+    if (below >= asked)
+        --below;
+    for (int percent = below; percent > floor; --percent)
         if (fits(percent))
             return {static_cast<double>(percent), false};
     return {floor, false};
