@@ -153,7 +153,10 @@ PageLayout pageLayout(const PageView &v, const PageView &start)
         std::min({v.outerWidth / v.width, v.outerHeight / v.height, v.pixelRatio});
     const bool sameScreen = std::abs(v.screenPixels - start.screenPixels) <= 2.0;
     const double byRatio = sameScreen ? v.pixelRatio / start.pixelRatio : 1.0;
-    double zoom = std::max(byWindow, byRatio);
+    const double byFrame =
+        std::min((v.outerWidth - (start.outerWidth - start.width)) / v.width,
+                 (v.outerHeight - (start.outerHeight - start.height)) / v.height);
+    double zoom = std::max({byWindow, byRatio, byFrame});
     // The smallest step of a browser's zoom is 110 %: below that, window
     // frames and rounding.
     if (!(zoom >= 1.08))

@@ -138,9 +138,13 @@ struct PageView
 // size over the viewport's, in both directions, and in the device pixel
 // ratio alike (a panel beside the page or a tool bar above it leaves one of
 // them near 1, and a screen's own scale leaves the window's size alone).
-// Firefox zooms its window's size with the page, and its screen's width
-// too: its zoom shows as a device pixel ratio that changed on the same
-// screen (as many device pixels wide) since the page opened (start).
+// WebKit's leaves the device pixel ratio alone: its zoom shows as a
+// viewport smaller, in both directions, than the window's size less the
+// room its frame and tool bars took when the page opened (start), which a
+// resize of the window keeps. Firefox zooms its window's size with the
+// page, and its screen's width too: its zoom shows as a device pixel ratio
+// that changed on the same screen (as many device pixels wide) since the
+// page opened.
 struct PageLayout
 {
     bool column;

@@ -424,8 +424,7 @@ private slots:
             QVERIFY2((look.tick == r.tick) == r.tickKept, r.what);
             const contrast::IndicatorLook locked = contrast::lockedIndicatorLook(r.fill, r.locked);
             const double lockedTick = contrast::ratio(locked.tick, locked.face);
-            QVERIFY2(lockedTick >= wcag::Graphic,
-                     report("a locked tick on its face", lockedTick));
+            QVERIFY2(lockedTick >= wcag::Graphic, report("a locked tick on its face", lockedTick));
             const double lockedLine = contrast::ratio(locked.line, r.fill);
             QVERIFY2(lockedLine >= wcag::Graphic,
                      report("a locked indicator on the box", lockedLine));
@@ -456,6 +455,19 @@ private slots:
         row("Chromium at 400 %", {320, 186, 1280, 800, 4, 7680, 1, 1}, opened, true, 744.0 / 345);
         row("Chromium opened at 200 %", {640, 372, 1280, 800, 2, 3840, 1, 1},
             {640, 372, 1280, 800, 2, 3840, 1, 1}, true, 744.0 / 345);
+        // WebKit at 120 % and 207 %: the viewport alone smaller, the device
+        // pixel ratio as before; the window made smaller instead, a side panel
+        // opened, a window with no tool bar: no zoom.
+        row("WebKit at 120 %", {1280 / 1.2, 744 / 1.2, 1280, 800, 1, 1920, 1, 1}, opened, true,
+            744.0 / 345);
+        row("WebKit at 207 %", {1280 / 2.0736, 744 / 2.0736, 1280, 800, 1, 1920, 1, 1}, opened,
+            true, 744.0 / 345);
+        row("a smaller window", {800, 444, 800, 500, 1, 1920, 1, 1}, opened, false, 444.0 / 345);
+        row("a side panel opened", {980, 744, 1280, 800, 1, 1920, 1, 1}, opened, false,
+            980.0 / 461);
+        const QList<double> bare{1280, 800, 1280, 800, 1, 1920, 1, 1};
+        row("WebKit at 144 % with no tool bar", {1280 / 1.44, 800 / 1.44, 1280, 800, 1, 1920, 1, 1},
+            bare, true, 800.0 / 345);
         // Firefox zooms the window's size and the screen's width with the page.
         row("Firefox at 200 %", {640, 372, 640, 400, 2, 1920, 1, 1}, opened, true, 744.0 / 345);
         row("Firefox at 90 %", {1422, 827, 1422, 889, 0.9, 1920, 1, 1}, opened, false, 827.0 / 345);

@@ -803,9 +803,9 @@ private slots:
         const auto check = [&](int i, bool ticked, const char *state) {
             const Indicator found = indicator(i);
             const QByteArray what = "Check1_" + QByteArray::number(i) + ", " + state;
-            QVERIFY2(found.edge >= wcag::Graphic,
-                     what + ": the indicator on the box at " +
-                         QByteArray::number(found.edge, 'f', 2) + ":1");
+            QVERIFY2(found.edge >= wcag::Graphic, what + ": the indicator on the box at " +
+                                                      QByteArray::number(found.edge, 'f', 2) +
+                                                      ":1");
             if (ticked)
                 QVERIFY2(found.tick >= wcag::Graphic,
                          what + ": the tick on the face (" + found.face.name().toLatin1() +

@@ -85,6 +85,12 @@ def open_page(page, url=URL):
     page.script("""window.focusLog = [];
         document.addEventListener('focusin', e => focusLog.push(
             [e.target.id, !document.getElementById('Check1_0').disabled]), true);
+        window.layoutChanges = 0;
+        let shown = document.documentElement.classList.contains('column');
+        new MutationObserver(() => {
+            const now = document.documentElement.classList.contains('column');
+            if (now !== shown) { layoutChanges++; shown = now; }
+        }).observe(document.documentElement, {attributes: true, attributeFilter: ['class']});
         window.refused = [];
         document.addEventListener('securitypolicyviolation',
             e => refused.push(e.violatedDirective + ' ' + e.blockedURI), true);""")
@@ -393,13 +399,29 @@ def reflowed(page, what):
     return r
 
 
-def zoom_to(page, target):
-    """Ctrl+Plus until the browser's zoom is target (2 for 200 %)."""
+def zoom_level(page, start):
+    """The browser's zoom: Chromium and Firefox show it in the device pixel
+    ratio; WebKitGTK leaves that alone and makes the viewport smaller (its
+    window keeps its size)."""
+    if ENGINE == "webkit":
+        return start["width"] / page.script("return innerWidth")
+    return page.script("return devicePixelRatio")
+
+
+def zoom_to(page, target, start):
+    """Ctrl+Plus until the browser's zoom is target (2 for 200 %), step by
+    step: at each step the page changes its layout once at most, and then
+    keeps it (counted over 1.5 s)."""
     for _ in range(12):
-        if page.script("return devicePixelRatio") >= target - 0.01:
+        level = zoom_level(page, start)
+        if level >= target - 0.01:
             break
+        page.script("window.layoutChanges = 0")
         page.zoom_in()
-        time.sleep(0.2)
+        time.sleep(1.5)
+        changes = page.script("return window.layoutChanges")
+        check(changes <= 1, "zoom %d %%: the layout changed %d times in 1.5 s"
+              % (round(zoom_level(page, start) * 100), changes))
     # The page lays itself out again on the resize the zoom gives: a moment.
     end = time.monotonic() + 3
     while time.monotonic() < end and not page.script(
@@ -409,11 +431,13 @@ def zoom_to(page, target):
 
 
 def zoom(_):
-    """Real Ctrl+Plus in a real 1280 x 800 window: at 200 % a caption at
-    least 1.9 times as tall on the screen as at 100 %, taller again at 300 %
-    and 400 %, the page reflowed into the column each time. Then, zoomed
-    again, the shared scenarios played at 200 % and at 400 %. (Each scenario
-    opens the page anew: Chromium shows its zoom to a page that opens zoomed;
+    """Real Ctrl+Plus in a real 1280 x 800 window: at 200 % (WebKitGTK's
+    207 %) a caption at least 1.9 times as tall on the screen as at 100 %,
+    taller again at 300 % and 400 % (MiniBrowser's last step is 299 %), the
+    page reflowed into the column each time and its layout steady at every
+    step on the way. Then, zoomed again, the shared scenarios played at 200 %
+    and at 400 % (299 %). (Each scenario opens
+    the page anew: Chromium shows its zoom to a page that opens zoomed;
     Firefox does not, and such a page shows the window at that size.)"""
     page = browser(1280, 800, windowed=True)
     try:
@@ -422,22 +446,29 @@ def zoom(_):
         check(not start["column"], "100 %: the design's window")
         page.screenshot().save(shot_path("zoom-100"))
         last = start["caption"]
-        for target in (2, 3, 4):
-            zoom_to(page, target)
+        # MiniBrowser's zoom ends at 299 %.
+        for target in (2, 3) if ENGINE == "webkit" else (2, 3, 4):
+            zoom_to(page, target, start)
             what = "zoom %d00 %%" % target
             r = reflowed(page, what)
-            check(abs(r["ratio"] - target) < 0.02, "%s: the zoom is %.2f" % (what, r["ratio"]))
-            grows = r["caption"] >= 1.9 * start["caption"] if target == 2 else r["caption"] > last
+            level = zoom_level(page, start)
+            # WebKitGTK's steps pass 200 % at 207 %, 400 % at 430 %.
+            check(-0.02 < level - target < (0.2 * target if ENGINE == "webkit" else 0.02),
+                  "%s: the zoom is %.2f" % (what, level))
+            # A CSS pixel of WebKitGTK's zoomed page is that many device pixels.
+            caption = r["caption"] * (level if ENGINE == "webkit" else 1)
+            grows = caption >= 1.9 * start["caption"] if target == 2 else caption > last
             check(grows, "%s: a caption %.1f device pixels tall (%.1f at 100 %%, %.1f before; unit %s)"
-                  % (what, r["caption"], start["caption"], last, r["unit"]))
-            last = r["caption"]
+                  % (what, caption, start["caption"], last, r["unit"]))
+            last = caption
     finally:
         page.quit()
     page = browser(1280, 800, windowed=True)
     try:
         open_page(page)
-        for target in (2, 4):
-            zoom_to(page, target)
+        start = page.script(LAYOUT)
+        for target in (2, 3) if ENGINE == "webkit" else (2, 4):
+            zoom_to(page, target, start)
             scenarios(page)
     finally:
         page.quit()
@@ -445,11 +476,18 @@ def zoom(_):
 
 def text_size(_):
     """The student's text size: Firefox's zoom of the text alone at 200 %, and
-    a browser's minimum font size of 24 px on a phone: the column, nothing
-    cut, no caption outside its control, nothing overlapping."""
-    minimum = ({"webkit.webprefs.minimum_font_size": 24} if ENGINE == "chromium" else
-               {"font.minimum-size.x-cyrillic": 24, "font.minimum-size.x-western": 24})
-    cases = [("minimum font 24", 360, 640, minimum)]
+    a browser's minimum font size of 24 px and of about 16 px on a phone: the
+    column, kept, nothing cut, no caption outside its control, nothing
+    overlapping."""
+    def minimum(size):
+        return ({"webkit.webprefs.minimum_font_size": size} if ENGINE == "chromium" else
+                {"font.minimum-size.x-cyrillic": size, "font.minimum-size.x-western": size})
+    # Above the 12.5 px the design's window gives the text on a phone, about
+    # the 15.4 px of the column there: the column, kept. (Chromium takes no
+    # minimum below 17 px; Firefox's shows only in what it draws.)
+    near = 17 if ENGINE == "chromium" else 15
+    cases = [("minimum font 24", 360, 640, minimum(24)),
+             ("minimum font %d" % near, 360, 640, minimum(near))]
     if ENGINE == "firefox":
         cases.insert(0, ("text only 200 %", 1280, 800,
                          {"browser.display.os-zoom-behavior": 2, "ui.textScaleFactor": 200}))
@@ -457,6 +495,9 @@ def text_size(_):
         page = browser(width, height, prefs=prefs)
         try:
             open_page(page)
+            time.sleep(1.5)
+            changes = page.script("return window.layoutChanges")
+            check(changes == 0, "%s: the layout changed %d times in 1.5 s" % (what, changes))
             reflowed(page, what)
         finally:
             page.quit()

@@ -283,6 +283,8 @@ MINIBROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser"
 class WebKitPage(SeleniumPage):
     engine = "webkit"
     min_width = 447
+    # MiniBrowser zooms with Ctrl+Plus, 1.2 times a step.
+    window_class = "MiniBrowser"
 
     def __init__(self, width, height, scale):
         options = webdriver.WebKitGTKOptions()
@@ -323,6 +325,32 @@ class WebKitPage(SeleniumPage):
         if not self.script("return document.hasFocus()"):
             raise EngineError("WebKitGTK's window did not take the keyboard focus (%d windows)"
                               % len(windows))
+
+    # WebKitWebDriver moves the pointer in the window's pixels, not in the
+    # zoomed page's: a point of the page is that much further from the
+    # viewport's corner. The zoom shows as the window's width over the
+    # viewport's (the tool bar is above the page, nothing beside it).
+    zoom = 1.0
+    zoom_known = True
+
+    def zoom_in(self):
+        super().zoom_in()
+        self.zoom_known = False
+
+    def on_screen(self, points):
+        if not self.zoom_known:
+            self.zoom = self.script("return outerWidth / innerWidth")
+            self.zoom_known = True
+        return [(x * self.zoom, y * self.zoom) for x, y in points]
+
+    def drag(self, points):
+        super().drag(self.on_screen(points))
+
+    def clicks(self, x, y, count):
+        super().clicks(*self.on_screen([(x, y)])[0], count)
+
+    def tap(self, x, y):
+        super().tap(*self.on_screen([(x, y)])[0])
 
     def resize(self, width, height):
         # The window holds a tool bar above the page: size it by the page.
@@ -432,15 +460,15 @@ def launch(engine, width=922, height=690, scale=1, touch=False, forced=None, win
     forced colours (what Windows' high contrast does to a page): Chromium's
     emulation of it, Firefox's own; WebKitGTK has none (Safari neither).
     windowed: Chromium or Firefox in a real window of width x height on the
-    X display, which zoom_in() zooms. prefs: the browser's preferences, as
-    its profile keeps them."""
+    X display, which zoom_in() zooms (WebKitGTK's window is always real).
+    prefs: the browser's preferences, as its profile keeps them."""
     if engine not in ENGINES:
         raise EngineError("no engine %r: one of %s" % (engine, ", ".join(ENGINES)))
     if engine == "firefox":
         return FirefoxPage(width, height, scale, touch, forced, prefs, windowed)
     if forced and engine != "chromium":
         raise EngineError("%s has no forced colours" % engine)
-    if engine == "webkit" and (windowed or prefs):
+    if engine == "webkit" and prefs:
         raise EngineError("webkit is tested at its own settings only")
     page = (ChromiumPage(width, height, scale, windowed, prefs) if engine == "chromium"
             else WebKitPage(width, height, scale))

@@ -202,14 +202,21 @@ void MainForm::layOut()
     const val window = val::global("window");
     const val root = m_document["documentElement"];
     const val main = Text1[0]["parentElement"];
-    // The text's size against the size the shown layout gives it: a larger
-    // one is the student's. A text-only zoom shows in the font size the
-    // browser computes, a minimum font size only in what it draws: the
-    // caption at the window's font size against the caption at 100 px.
-    const double unit = m_column ? m_unit
-                                 : main.call<val>("getBoundingClientRect")["width"].as<double>() /
-                                       design::ClientWidth;
-    const double designFont = unit * design::FontPointSize * 96 / 72;
+    // The text's size against the size the layout gives it: a larger one is
+    // the student's. A text-only zoom shows in the font size the browser
+    // computes for the shown layout, a minimum font size only in what it
+    // draws: the probe at the design window's font size in this viewport
+    // (whichever layout is shown) against the probe at 100 px.
+    const double width = window["innerWidth"].as<double>();
+    const double height = window["innerHeight"].as<double>();
+    const double shownUnit =
+        m_column
+            ? m_unit
+            : main.call<val>("getBoundingClientRect")["width"].as<double>() / design::ClientWidth;
+    const double fontPixels = design::FontPointSize * 96.0 / 72;
+    const double shownFont = shownUnit * fontPixels;
+    const double designFont =
+        std::min(width / design::ClientWidth, height / design::ClientHeight) * fontPixels;
     const auto widthOf = [this](const char *id) {
         return m_document.call<val>("getElementById", std::string(id))
             .call<val>("getBoundingClientRect")["width"]
@@ -219,15 +226,15 @@ void MainForm::layOut()
         val::global("parseFloat")(window.call<val>("getComputedStyle", Label1)["fontSize"])
             .as<double>();
     const double at100 = widthOf("TextAt100");
-    const double drawn = at100 > 0 ? widthOf("TextAtSize") / at100 * 100 : computed;
+    const double drawn = at100 > 0 ? widthOf("TextAtSize") / at100 * 100 : designFont;
     const double ratio = window["devicePixelRatio"].as<double>();
-    const PageView view{window["innerWidth"].as<double>(),
-                        window["innerHeight"].as<double>(),
+    const PageView view{width,
+                        height,
                         window["outerWidth"].as<double>(),
                         window["outerHeight"].as<double>(),
                         ratio,
                         window["screen"]["width"].as<double>() * ratio,
-                        designFont > 0 ? computed / designFont : 1.0,
+                        shownFont > 0 ? computed / shownFont : 1.0,
                         designFont > 0 ? drawn / designFont : 1.0};
     if (!m_started) {
         m_start = view;

@@ -220,6 +220,12 @@ int main(int argc, char *argv[])
     for (const auto &[name, n] : lengths)
         columnUnits << "  --" << name << ": " << designLength(n) << ";\n";
     columnUnits << "}\n";
+    // The probe of the text's size stays at the size the design's window
+    // gives the text in this viewport, whichever layout is shown: what the
+    // page decides from it cannot change what it measures.
+    columnUnits << "#TextAtSize {\n  --x: 100vw / " << design::ClientWidth << ";\n  --y: 100vh / "
+                << design::ClientHeight
+                << ";\n  font-size: " << designLength(design::FontPointSize * 96 / 72) << ";\n}\n";
     const std::pair<const char *, design::Colour> colours[] = {
         {"window-colour", design::WindowColour},
         {"label-colour", design::LabelColour},
