@@ -153,9 +153,14 @@ PageLayout pageLayout(const PageView &v, const PageView &start)
         std::min({v.outerWidth / v.width, v.outerHeight / v.height, v.pixelRatio});
     const bool sameScreen = std::abs(v.screenPixels - start.screenPixels) <= 2.0;
     const double byRatio = sameScreen ? v.pixelRatio / start.pixelRatio : 1.0;
-    const double byFrame =
-        std::min((v.outerWidth - (start.outerWidth - start.width)) / v.width,
-                 (v.outerHeight - (start.outerHeight - start.height)) / v.height);
+    // A window smaller than its viewport when the page opened had not been
+    // shown yet (headless Chromium's may measure 0): no frame to measure.
+    const double frameWidth = start.outerWidth - start.width;
+    const double frameHeight = start.outerHeight - start.height;
+    const double byFrame = frameWidth >= 0 && frameHeight >= 0
+                               ? std::min((v.outerWidth - frameWidth) / v.width,
+                                          (v.outerHeight - frameHeight) / v.height)
+                               : 1.0;
     double zoom = std::max({byWindow, byRatio, byFrame});
     // The smallest step of a browser's zoom is 110 %: below that, window
     // frames and rounding.

@@ -468,6 +468,9 @@ private slots:
         const QList<double> bare{1280, 800, 1280, 800, 1, 1920, 1, 1};
         row("WebKit at 144 % with no tool bar", {1280 / 1.44, 800 / 1.44, 1280, 800, 1, 1920, 1, 1},
             bare, true, 800.0 / 345);
+        // A window not yet shown when the page opened measured nothing.
+        row("a window unshown at opening", {360, 640, 500, 640, 1, 800, 1, 1},
+            {360, 640, 0, 0, 1, 800, 1, 1}, false, 360.0 / 461);
         // Firefox zooms the window's size and the screen's width with the page.
         row("Firefox at 200 %", {640, 372, 640, 400, 2, 1920, 1, 1}, opened, true, 744.0 / 345);
         row("Firefox at 90 %", {1422, 827, 1422, 889, 0.9, 1920, 1, 1}, opened, false, 827.0 / 345);

@@ -163,6 +163,33 @@ def click(page, name, at=None, count=1):
     page.click(*point(page, name, at), count=count)
 
 
+def cut_click(page, name, where):
+    """In the column: the page scrolled so that the window's top edge cuts
+    the control (as much as 60 % of it hidden, as far as the page scrolls),
+    then a click on the middle of the part in view. Elsewhere a plain click."""
+    r = page.script("""
+        let e = document.getElementById(%s);
+        if (e.type === 'checkbox') e = e.parentElement;
+        if (!document.documentElement.classList.contains('column')) return null;
+        const before = e.getBoundingClientRect();
+        scrollTo(0, scrollY + before.top + 0.6 * before.height);
+        const r = e.getBoundingClientRect();
+        return {left: r.left, top: r.top, bottom: r.bottom, height: r.height};""" % json.dumps(name))
+    if r is None:
+        click(page, name)
+        return
+    hidden = -r["top"] / r["height"]
+    if hidden < 0.2:
+        # The whole column in the window (WebKitGTK's page opened zoomed is
+        # the design's window at the viewport's size, a column only where
+        # it is narrow): nothing scrolls, nothing is cut.
+        note("%s: the page scrolls too little to cut %s (%.0f %% hidden)"
+             % (where, name, 100 * hidden))
+        click(page, name)
+        return
+    page.click(r["left"] + 8 * scale_of(page), (max(r["top"], 0) + r["bottom"]) / 2)
+
+
 def drag_path(page, name, start, end, steps=4):
     """The mouse's way from design pixel `start` of the control to `end`
     (which may lie outside it), in even steps."""
@@ -231,7 +258,9 @@ def scenarios(page):
         open_page(page)
         for n, step in enumerate(scenario["steps"], 1):
             where = "%s, step %d" % (scenario["name"], n)
-            if "click" in step:
+            if "click" in step and "cut" in step:
+                cut_click(page, step["click"], where)
+            elif "click" in step:
                 click(page, step["click"], step.get("at"), step.get("count", 1))
             elif "drag" in step:
                 page.drag(drag_path(page, step["drag"], step["from"], step["to"]))

@@ -21,6 +21,7 @@ import resource
 import shutil
 import subprocess
 import tempfile
+import time
 
 from PIL import Image
 from selenium import webdriver
@@ -139,6 +140,11 @@ class Page:
 
     def quit(self):
         raise NotImplementedError
+
+    def resize_window(self, width, height):
+        """The window resized while the page is open, as a person does it, to
+        a viewport of width x height."""
+        self.resize(width, height)
 
     # The X window class of a windowed engine's browser.
     window_class = None
@@ -259,6 +265,15 @@ class ChromiumPage(SeleniumPage):
     def resize(self, width, height):
         self.cdp("Emulation.setDeviceMetricsOverride", {
             "width": width, "height": height, "deviceScaleFactor": self.scale, "mobile": False})
+
+    def resize_window(self, width, height):
+        # The window too, as a person resizes it: a viewport made smaller
+        # inside a window that keeps its size is what a zoom looks like (as
+        # WebKit's does). Headless Chromium's window is its viewport (and
+        # never under 500 px wide).
+        if not self.windowed:
+            self.driver.set_window_rect(width=width, height=height)
+        self.resize(width, height)
 
     def console(self):
         return [entry["message"] for entry in self.driver.get_log("browser")]
@@ -401,6 +416,17 @@ class FirefoxPage(Page):
 
     def resize(self, width, height):
         self.call("viewport", width=width, height=height)
+
+    def resize_window(self, width, height):
+        # Gecko gives the page the viewport's new size at once and the
+        # window's some 100 ms later, with no event: the page lays itself out
+        # again a moment after a resize. A person's next click comes later.
+        self.resize(width, height)
+        end = time.monotonic() + 2
+        while time.monotonic() < end and not self.script(
+                "return outerWidth === innerWidth && outerHeight === innerHeight"):
+            time.sleep(0.02)
+        time.sleep(0.3)
 
     def script(self, body):
         return self.call("script", body=body)

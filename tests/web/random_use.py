@@ -149,7 +149,7 @@ class Player:
 
     def fresh(self):
         if self.page.viewport() != SIZES[0]:
-            self.page.resize(*SIZES[0])
+            self.page.resize_window(*SIZES[0])
         self.h.open_page(self.page)
         self.rects = None
 
@@ -181,7 +181,7 @@ class Player:
         elif "window" in given:
             page.reactivate()
         elif "resize" in given:
-            page.resize(*given["resize"])
+            page.resize_window(*given["resize"])
             self.rects = None
 
     def first_wrong(self, sequence, expected_text):

@@ -43,6 +43,8 @@ MainForm::MainForm()
                           val::module_property("keyDown"));
     m_document.call<void>("addEventListener", std::string("mousedown"),
                           val::module_property("mouseDown"));
+    m_document.call<void>("addEventListener", std::string("mouseup"),
+                          val::module_property("mouseUp"));
     m_document.call<void>("addEventListener", std::string("touchstart"),
                           val::module_property("touchStart"));
     m_document.call<void>("addEventListener", std::string("touchend"),
@@ -67,6 +69,13 @@ MainForm::MainForm()
 void MainForm::keyDown(val event)
 {
     studentActed();
+    // The keyboard moves the focus, and the column scrolls to it at once.
+    if (!m_clicksTimer.isNull()) {
+        val::global("clearTimeout")(m_clicksTimer);
+        m_clicksTimer = val::null();
+    }
+    m_scrollDue = false;
+    m_mouseDown = false;
     // A browser lets Tab leave the page at either end; in a window the focus
     // goes round. The ends are the first and last stops not greyed now. And
     // the result area, reached by Tab, keeps the caret it had: WebKit would
@@ -106,13 +115,20 @@ void MainForm::focusMoved(val event)
     inView(event["target"]);
 }
 
-void MainForm::inView(const val &control) const
+void MainForm::inView(const val &control)
 {
     // In the column the page scrolls: a control the focus goes to is shown
     // whole, its ring too (the browser would show the caret alone of a text
-    // area).
+    // area). Not while the student clicks: a press that took the focus to a
+    // control half in view would have its release land beside it, and a
+    // click that moved the focus to the result area (a pick, Чисти) would
+    // have the double click's second click land in it.
     if (!m_column)
         return;
+    if (m_mouseDown || !m_clicksTimer.isNull()) {
+        m_scrollDue = true;
+        return;
+    }
     val options = val::object();
     options.set("block", std::string("nearest"));
     options.set("inline", std::string("nearest"));
@@ -121,6 +137,34 @@ void MainForm::inView(const val &control) const
                            ? control["parentElement"]
                            : control;
     placed.call<void>("scrollIntoView", options);
+}
+
+void MainForm::focusQuietly(const val &control) const
+{
+    // inView scrolls, when it may.
+    val options = val::object();
+    options.set("preventScroll", true);
+    control.call<void>("focus", options);
+}
+
+void MainForm::mouseUp()
+{
+    if (!m_mouseDown)
+        return;
+    m_mouseDown = false;
+    // Windows' double-click time unless the student changed it; GTK's is
+    // 400 ms.
+    constexpr int DoubleClickMs = 500;
+    m_clicksTimer = val::global("setTimeout")(val::module_property("clicksOver"), DoubleClickMs);
+}
+
+void MainForm::clicksOver()
+{
+    m_clicksTimer = val::null();
+    if (!m_scrollDue)
+        return;
+    m_scrollDue = false;
+    inView(m_document["activeElement"]);
 }
 
 void MainForm::mouseDown(val event)
@@ -134,13 +178,18 @@ void MainForm::mouseDown(val event)
     // engine takes it for the end of a text selection). A press on the other
     // controls that take the focus goes on as usual.
     studentActed();
+    if (!m_clicksTimer.isNull()) {
+        val::global("clearTimeout")(m_clicksTimer);
+        m_clicksTimer = val::null();
+    }
+    m_mouseDown = event["button"].as<int>() == 0;
     const val target = event["target"];
     const val box = target.call<val>("closest", std::string("label"));
     if (!box.isNull()) {
         event.call<void>("preventDefault");
         const val input = box.call<val>("querySelector", std::string("input"));
         if (!input["disabled"].as<bool>())
-            input.call<void>("focus");
+            focusQuietly(input);
         return;
     }
     if (target.call<val>("closest", std::string("textarea, button")).isNull())
@@ -204,32 +253,32 @@ void MainForm::layOut()
     const val main = Text1[0]["parentElement"];
     // The text's size against the size the layout gives it: a larger one is
     // the student's. A text-only zoom shows in the font size the browser
-    // computes for the shown layout, a minimum font size only in what it
-    // draws: the probe at the design window's font size in this viewport
-    // (whichever layout is shown) against the probe at 100 px.
-    const double width = window["innerWidth"].as<double>();
-    const double height = window["innerHeight"].as<double>();
+    // computes for the shown layout, a minimum font size (in Firefox) only in
+    // what it draws: the probe, at the design window's font size in this
+    // viewport whichever layout is shown, drawn against its computed size
+    // (both the style sheet's, never the script's idea of the viewport).
     const double shownUnit =
         m_column
             ? m_unit
             : main.call<val>("getBoundingClientRect")["width"].as<double>() / design::ClientWidth;
-    const double fontPixels = design::FontPointSize * 96.0 / 72;
-    const double shownFont = shownUnit * fontPixels;
-    const double designFont =
-        std::min(width / design::ClientWidth, height / design::ClientHeight) * fontPixels;
-    const auto widthOf = [this](const char *id) {
-        return m_document.call<val>("getElementById", std::string(id))
-            .call<val>("getBoundingClientRect")["width"]
+    const double shownFont = shownUnit * design::FontPointSize * 96.0 / 72;
+    const auto byId = [this](const char *id) {
+        return m_document.call<val>("getElementById", std::string(id));
+    };
+    const auto widthOf = [&](const char *id) {
+        return byId(id).call<val>("getBoundingClientRect")["width"].as<double>();
+    };
+    const auto fontOf = [&](const val &e) {
+        return val::global("parseFloat")(window.call<val>("getComputedStyle", e)["fontSize"])
             .as<double>();
     };
-    const double computed =
-        val::global("parseFloat")(window.call<val>("getComputedStyle", Label1)["fontSize"])
-            .as<double>();
+    const double computed = fontOf(Label1);
+    const double designFont = fontOf(byId("TextAtSize"));
     const double at100 = widthOf("TextAt100");
     const double drawn = at100 > 0 ? widthOf("TextAtSize") / at100 * 100 : designFont;
     const double ratio = window["devicePixelRatio"].as<double>();
-    const PageView view{width,
-                        height,
+    const PageView view{window["innerWidth"].as<double>(),
+                        window["innerHeight"].as<double>(),
                         window["outerWidth"].as<double>(),
                         window["outerHeight"].as<double>(),
                         ratio,
@@ -289,7 +338,7 @@ bool MainForm::resultAreaHasFocus() const
 
 void MainForm::focusResultArea()
 {
-    Text1[0].call<void>("focus");
+    focusQuietly(Text1[0]);
     inView(Text1[0]);
 }
 

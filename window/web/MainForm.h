@@ -25,8 +25,13 @@ public:
     WindowCore &core() { return m_core; }
     // Tab and Shift+Tab at either end of the tab order.
     void keyDown(emscripten::val event);
-    // A press of the mouse or a finger anywhere in the window.
+    // A press of the mouse or a finger anywhere in the window, and the
+    // mouse's release.
     void mouseDown(emscripten::val event);
+    void mouseUp();
+    // The double-click time after the mouse's last release has passed: the
+    // scrolling held back while the student clicked is done.
+    void clicksOver();
     // The student did something in the window (a key, a press, a pick, a
     // screen reader's action on a control): the instructions the result area
     // carried at opening have been read, and the lock and Чисти, which give
@@ -49,7 +54,8 @@ public:
     void focusMoved(emscripten::val event);
 
 private:
-    void inView(const emscripten::val &control) const;
+    void inView(const emscripten::val &control);
+    void focusQuietly(const emscripten::val &control) const;
     void setRaceBoxEnabled(RaceIndex i, bool enabled) override;
     bool isRaceBoxChecked(RaceIndex i) const override;
     void uncheckRaceBoxQuietly(RaceIndex i) override;
@@ -72,6 +78,12 @@ private:
     unsigned m_leftStart = 0, m_leftEnd = 0;
     // Where the last finger went down, in CSS pixels.
     double m_touchX = 0, m_touchY = 0;
+    // While the mouse is down, and until a double click's time after its
+    // release (the timer), the column does not scroll: what the student
+    // presses stays under the pointer. A scroll asked for meanwhile is due.
+    bool m_mouseDown = false;
+    bool m_scrollDue = false;
+    emscripten::val m_clicksTimer = emscripten::val::null();
     // The layout shown: CSS pixels to a design pixel, and whether the column.
     double m_unit = 0;
     bool m_column = false;

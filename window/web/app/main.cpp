@@ -33,6 +33,17 @@ void mouseDown(emscripten::val event)
     form->mouseDown(event);
 }
 
+void mouseUp(emscripten::val)
+{
+    form->mouseUp();
+}
+
+void clicksOver()
+{
+    if (form)
+        form->clicksOver();
+}
+
 void resultAreaLeft(emscripten::val)
 {
     form->resultAreaLeft();
@@ -49,11 +60,23 @@ void touchEnd(emscripten::val event)
 }
 
 // The window's size or the zoom changed (an event), or the text's size (a
-// resize observer, which passes what it saw and itself).
+// resize observer, which passes what it saw and itself). A browser may give
+// the viewport's new size before the window's, with no event when the
+// window's follows (Firefox did, some 100 ms later, when its viewport was
+// set through WebDriver): the layout is worked out again a moment later,
+// from sizes that agree.
 void resized(emscripten::val)
 {
-    if (form)
-        form->layOut();
+    if (!form)
+        return;
+    form->layOut();
+    constexpr int SettleMs = 250;
+    emscripten::val::global("setTimeout")(emscripten::val::module_property("settled"), SettleMs);
+}
+
+void settled()
+{
+    form->layOut();
 }
 
 // Also while the window is being made: its load gives the result area the
@@ -78,10 +101,13 @@ EMSCRIPTEN_BINDINGS(naslednik)
     emscripten::function("clearPressed", &clearPressed);
     emscripten::function("keyDown", &keyDown);
     emscripten::function("mouseDown", &mouseDown);
+    emscripten::function("mouseUp", &mouseUp);
+    emscripten::function("clicksOver", &clicksOver);
     emscripten::function("resultAreaLeft", &resultAreaLeft);
     emscripten::function("touchStart", &touchStart);
     emscripten::function("touchEnd", &touchEnd);
     emscripten::function("resized", &resized);
+    emscripten::function("settled", &settled);
     emscripten::function("focusMoved", &focusMoved);
     emscripten::function("textResized", &textResized);
 }
