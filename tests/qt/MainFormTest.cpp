@@ -420,8 +420,12 @@ private slots:
                 if (step.at)
                     at = QPoint(step.at->first, step.at->second);
                 const auto [target, point] = receiver(w, at);
+                // A double click as the window system gives it: two presses
+                // and releases, Qt making the second press a double click (a
+                // widget's QTest::mouseDClick sends the double click alone).
                 if (step.count == 2)
-                    QTest::mouseDClick(target, Qt::LeftButton, {}, point);
+                    QTest::mouseDClick(target->window()->windowHandle(), Qt::LeftButton, {},
+                                       target->mapTo(target->window(), point));
                 else
                     QTest::mouseClick(target, Qt::LeftButton, {}, point);
                 break;
