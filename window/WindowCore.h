@@ -114,10 +114,11 @@ int textScalePercent(long value);
 // What the page measures of the browser's window, in CSS pixels: the
 // viewport, the window around it, the device pixels to a CSS pixel, the
 // screen's width in device pixels, and the text's size against the size the
-// layout gives it (above 1 where the student's text size or minimum font
-// size makes it larger): as the browser computes it (a text-only zoom shows
-// there) and as it draws it (a minimum font size shows only there, and
-// hinting makes small text up to some 5 % wider than its size says).
+// design's window gives it in this viewport (above 1 where the student's
+// text size or minimum font size makes it larger): as the browser computes
+// it (a text-only zoom shows there) and as it draws it (a minimum font size
+// may show only there, and hinting makes small text up to some 5 % wider
+// than its size says).
 struct PageView
 {
     double width;

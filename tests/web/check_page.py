@@ -428,6 +428,72 @@ def reflowed(page, what):
     return r
 
 
+# Where the caret's line is in the result area and on the screen: a copy of
+# the text area's text, laid out alike, up to the caret; the line from there
+# (its first row) against the part of the text area in view.
+CARET_LINE = r"""
+const t = document.getElementById('Text1_0'), cs = getComputedStyle(t);
+const copy = document.createElement('div');
+for (const p of ['fontFamily', 'fontSize', 'fontWeight', 'lineHeight', 'letterSpacing',
+                 'wordSpacing', 'paddingLeft', 'paddingRight', 'paddingTop', 'tabSize'])
+    copy.style[p] = cs[p];
+Object.assign(copy.style, {position: 'absolute', left: '0', top: '0', visibility: 'hidden',
+    whiteSpace: 'pre-wrap', overflowWrap: 'break-word', boxSizing: 'content-box',
+    width: (t.clientWidth - parseFloat(cs.paddingLeft) - parseFloat(cs.paddingRight)) + 'px'});
+copy.textContent = t.value.slice(0, t.selectionStart);
+const line = document.createElement('span');
+line.textContent = t.value.slice(t.selectionStart).split('\n')[0] || '.';
+copy.appendChild(line);
+document.body.appendChild(copy);
+const row = line.getClientRects()[0], top = row.top - copy.getBoundingClientRect().top;
+copy.remove();
+const box = t.getBoundingClientRect();
+const onScreen = box.top + t.clientTop + top - t.scrollTop;
+return {top: top, bottom: top + row.height, scrollTop: t.scrollTop, height: t.clientHeight,
+        screenTop: onScreen, screenBottom: onScreen + row.height, viewport: innerHeight,
+        line: line.textContent};"""
+
+
+def verdict_in_sight(page, what):
+    """The caret's line (the verdict's, after the second pick) inside the part
+    of the result area in view, and that part on the screen."""
+    r = page.script(CARET_LINE)
+    inside = r["top"] >= r["scrollTop"] - 1 and r["bottom"] <= r["scrollTop"] + r["height"] + 1
+    shown = r["screenTop"] >= -1 and r["screenBottom"] <= r["viewport"] + 1
+    check(inside and shown, "%s: the verdict %r in sight (rows %.0f-%.0f of the text, %.0f-%.0f "
+          "in view; %.0f-%.0f on a screen %.0f high)" % (
+              what, r["line"], r["top"], r["bottom"], r["scrollTop"], r["scrollTop"] + r["height"],
+              r["screenTop"], r["screenBottom"], r["viewport"]))
+
+
+def answers_in_sight(page, what):
+    """Two picks by the mouse, then two by the keyboard, each pair cleared
+    after: the verdict in sight each time, and the caret at its start."""
+    for by in ("the mouse", "the keyboard"):
+        if by == "the mouse":
+            click(page, "Check1_0")
+            click(page, "Check1_2")
+            # The result area is scrolled into view once a double click's
+            # time has passed.
+            time.sleep(0.8)
+        else:
+            page.script("document.getElementById('Check1_1').focus()")
+            page.key("Space")
+            page.key("Tab")
+            page.key("Tab")
+            page.key("Space")
+        page.painted()
+        s = state(page)
+        check(s["focus"] == "Text1_0" and s["start"] == s["end"] and
+              s["shown"][s["start"]:].startswith("Детето е") or
+              s["shown"][s["start"]:].startswith("Няма установен"),
+              "%s, picked by %s: the caret at the verdict's start (%s at %d)"
+              % (what, by, s["focus"], s["start"]))
+        verdict_in_sight(page, "%s, picked by %s" % (what, by))
+        click(page, "Command1_0")
+        time.sleep(0.6)
+
+
 def zoom_level(page, start):
     """The browser's zoom: Chromium and Firefox show it in the device pixel
     ratio; WebKitGTK leaves that alone and makes the viewport smaller (its
@@ -437,10 +503,10 @@ def zoom_level(page, start):
     return page.script("return devicePixelRatio")
 
 
-def zoom_to(page, target, start):
+def zoom_to(page, target, start, each_step=None):
     """Ctrl+Plus until the browser's zoom is target (2 for 200 %), step by
     step: at each step the page changes its layout once at most, and then
-    keeps it (counted over 1.5 s)."""
+    keeps it (counted over 1.5 s); each_step(page, what) is run there."""
     for _ in range(12):
         level = zoom_level(page, start)
         if level >= target - 0.01:
@@ -448,9 +514,11 @@ def zoom_to(page, target, start):
         page.script("window.layoutChanges = 0")
         page.zoom_in()
         time.sleep(1.5)
+        what = "zoom %d %%" % round(zoom_level(page, start) * 100)
         changes = page.script("return window.layoutChanges")
-        check(changes <= 1, "zoom %d %%: the layout changed %d times in 1.5 s"
-              % (round(zoom_level(page, start) * 100), changes))
+        check(changes <= 1, "%s: the layout changed %d times in 1.5 s" % (what, changes))
+        if each_step:
+            each_step(page, what)
     # The page lays itself out again on the resize the zoom gives: a moment.
     end = time.monotonic() + 3
     while time.monotonic() < end and not page.script(
@@ -475,9 +543,10 @@ def zoom(_):
         check(not start["column"], "100 %: the design's window")
         page.screenshot().save(shot_path("zoom-100"))
         last = start["caption"]
+        answers_in_sight(page, "zoom 100 %")
         # MiniBrowser's zoom ends at 299 %.
         for target in (2, 3) if ENGINE == "webkit" else (2, 3, 4):
-            zoom_to(page, target, start)
+            zoom_to(page, target, start, answers_in_sight)
             what = "zoom %d00 %%" % target
             r = reflowed(page, what)
             level = zoom_level(page, start)
@@ -498,6 +567,12 @@ def zoom(_):
         start = page.script(LAYOUT)
         for target in (2, 3) if ENGINE == "webkit" else (2, 4):
             zoom_to(page, target, start)
+            # Opened at this zoom (as each scenario opens it): one layout, kept.
+            open_page(page)
+            time.sleep(1.5)
+            changes = page.script("return window.layoutChanges")
+            check(changes == 0, "opened at zoom %d00 %%: the layout changed %d times in 1.5 s"
+                  % (target, changes))
             scenarios(page)
     finally:
         page.quit()

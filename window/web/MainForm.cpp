@@ -147,6 +147,20 @@ void MainForm::focusQuietly(const val &control) const
     control.call<void>("focus", options);
 }
 
+void MainForm::keepingStill(const std::function<void()> &change) const
+{
+    // Chromium scrolls the page to a focused text area given a new text or
+    // selection: not while the student clicks.
+    if (!m_column || (!m_mouseDown && m_clicksTimer.isNull())) {
+        change();
+        return;
+    }
+    const val window = val::global("window");
+    const val x = window["scrollX"], y = window["scrollY"];
+    change();
+    window.call<void>("scrollTo", x, y);
+}
+
 void MainForm::mouseUp()
 {
     if (!m_mouseDown)
@@ -251,31 +265,26 @@ void MainForm::layOut()
     const val window = val::global("window");
     const val root = m_document["documentElement"];
     const val main = Text1[0]["parentElement"];
-    // The text's size against the size the layout gives it: a larger one is
-    // the student's. A text-only zoom shows in the font size the browser
-    // computes for the shown layout, a minimum font size (in Firefox) only in
-    // what it draws: the probe, at the design window's font size in this
-    // viewport whichever layout is shown, drawn against its computed size
-    // (both the style sheet's, never the script's idea of the viewport).
-    const double shownUnit =
-        m_column
-            ? m_unit
-            : main.call<val>("getBoundingClientRect")["width"].as<double>() / design::ClientWidth;
-    const double shownFont = shownUnit * design::FontPointSize * 96.0 / 72;
+    // The text's size against the size the design's window gives it in
+    // this viewport, both measured on the page's probes whichever layout is
+    // shown (never from the script's idea of the viewport): a larger one is
+    // the student's. A text-only zoom or Chromium's minimum font size shows
+    // in the font size the browser computes, Firefox's minimum font size
+    // only in what it draws (the probe's caption against the caption at
+    // 100 px).
     const auto byId = [this](const char *id) {
         return m_document.call<val>("getElementById", std::string(id));
     };
     const auto widthOf = [&](const char *id) {
         return byId(id).call<val>("getBoundingClientRect")["width"].as<double>();
     };
-    const auto fontOf = [&](const val &e) {
-        return val::global("parseFloat")(window.call<val>("getComputedStyle", e)["fontSize"])
+    const double designFont = widthOf("FontSizeAtSize");
+    const double computed =
+        val::global("parseFloat")(
+            window.call<val>("getComputedStyle", byId("TextAtSize"))["fontSize"])
             .as<double>();
-    };
-    const double computed = fontOf(Label1);
-    const double designFont = fontOf(byId("TextAtSize"));
     const double at100 = widthOf("TextAt100");
-    const double drawn = at100 > 0 ? widthOf("TextAtSize") / at100 * 100 : designFont;
+    const double drawn = at100 > 0 ? widthOf("TextAtSize") / at100 * 100 : computed;
     const double ratio = window["devicePixelRatio"].as<double>();
     const PageView view{window["innerWidth"].as<double>(),
                         window["innerHeight"].as<double>(),
@@ -283,7 +292,7 @@ void MainForm::layOut()
                         window["outerHeight"].as<double>(),
                         ratio,
                         window["screen"]["width"].as<double>() * ratio,
-                        shownFont > 0 ? computed / shownFont : 1.0,
+                        designFont > 0 ? computed / designFont : 1.0,
                         designFont > 0 ? drawn / designFont : 1.0};
     if (!m_started) {
         m_start = view;
@@ -328,7 +337,7 @@ void MainForm::showResultText(const std::u16string &text)
 {
     // A text area keeps its lines with line feeds; the core keeps CR LF.
     m_shown = text;
-    Text1[0].set("value", val(text));
+    keepingStill([&] { Text1[0].set("value", val(text)); });
 }
 
 bool MainForm::resultAreaHasFocus() const
@@ -345,6 +354,13 @@ void MainForm::focusResultArea()
 void MainForm::putResultCaret(std::size_t offset)
 {
     const auto at = static_cast<unsigned>(lineFeedOffset(m_shown, offset));
-    Text1[0].call<void>("setSelectionRange", at, at);
+    keepingStill([&] { Text1[0].call<void>("setSelectionRange", at, at); });
+    // A text area scrolls to its caret when the student moves it, not
+    // always when the page puts it (Chromium left the verdict below the
+    // lines in view): on the last line, the text area shows its end.
+    const std::size_t lineEnd = m_shown.find(u'\n', offset);
+    if (lineEnd == std::u16string::npos ||
+        m_shown.find_first_not_of(u"\r\n", lineEnd) == std::u16string::npos)
+        Text1[0].set("scrollTop", Text1[0]["scrollHeight"]);
     inView(Text1[0]);
 }

@@ -6,6 +6,7 @@
 #include <emscripten/val.h>
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,7 @@ public:
 private:
     void inView(const emscripten::val &control);
     void focusQuietly(const emscripten::val &control) const;
+    void keepingStill(const std::function<void()> &change) const;
     void setRaceBoxEnabled(RaceIndex i, bool enabled) override;
     bool isRaceBoxChecked(RaceIndex i) const override;
     void uncheckRaceBoxQuietly(RaceIndex i) override;

@@ -220,12 +220,19 @@ int main(int argc, char *argv[])
     for (const auto &[name, n] : lengths)
         columnUnits << "  --" << name << ": " << designLength(n) << ";\n";
     columnUnits << "}\n";
-    // The probe of the text's size stays at the size the design's window
-    // gives the text in this viewport, whichever layout is shown: what the
-    // page decides from it cannot change what it measures.
-    columnUnits << "#TextAtSize {\n  --x: 100vw / " << design::ClientWidth << ";\n  --y: 100vh / "
-                << design::ClientHeight
-                << ";\n  font-size: " << designLength(design::FontPointSize * 96 / 72) << ";\n}\n";
+    // The probes of the text's size stay at the design window's units in
+    // this viewport, whichever layout is shown: what the page decides from
+    // them cannot change what they measure. A caption at the window's font
+    // size beside a box as wide as that font is large: a text-only zoom, a
+    // minimum font size, or an engine that zooms text in viewport units
+    // twice (WebKit, in a page opened zoomed) shows as the one against the
+    // other.
+    const std::string fontLength = designLength(design::FontPointSize * 96 / 72);
+    columnUnits << "#MainForm .probes {\n  --x: 100vw / " << design::ClientWidth
+                << ";\n  --y: 100vh / " << design::ClientHeight << ";\n}\n"
+                << "#TextAtSize {\n  font-size: " << fontLength << ";\n}\n"
+                << "#FontSizeAtSize {\n  display: inline-block;\n  width: " << fontLength
+                << ";\n}\n";
     const std::pair<const char *, design::Colour> colours[] = {
         {"window-colour", design::WindowColour},
         {"label-colour", design::LabelColour},
@@ -324,10 +331,12 @@ int main(int argc, char *argv[])
         }
     }
     // The text's size as the browser draws it, for the layout: a caption at
-    // the window's font size and at a size no minimum font size reaches.
+    // the window's font size and at a size no minimum font size reaches, and
+    // the window's font size as a length.
     const std::string sample = escaped(utf8(design::RaceCaptions[0]));
     page << "<div class=\"probes\" aria-hidden=\"true\"><span id=\"TextAtSize\">" << sample
-         << "</span><span id=\"TextAt100\">" << sample << "</span></div>\n";
+         << "</span><span id=\"TextAt100\">" << sample
+         << "</span><span id=\"FontSizeAtSize\"></span></div>\n";
     page << "<p id=\"Guide\" hidden>" << escaped(utf8(design::Guide)) << "</p>\n"
          << "</main>\n{{{ SCRIPT }}}\n</body>\n</html>\n";
     std::ofstream out(argv[5], std::ios::binary);
