@@ -607,6 +607,49 @@ def text_size(_):
             page.quit()
 
 
+# WCAG 1.4.12's text spacing, as a student's extension or style sheet sets it
+# over every page: a style sheet of the document's own, as an extension's
+# is, after the page has opened.
+SPACING = """
+const sheet = new CSSStyleSheet();
+sheet.replaceSync('* { line-height: 1.5 !important; letter-spacing: 0.12em !important; ' +
+                  'word-spacing: 0.16em !important; } p { margin-bottom: 2em !important; }');
+document.adoptedStyleSheets = [...document.adoptedStyleSheets, sheet];"""
+
+
+def text_spacing(_):
+    """WCAG 1.4.12's text spacing applied once the page is open, at a
+    phone's size, the design's own and larger windows: the layout changes
+    once at most, and then every caption stays inside its control, in the
+    design's window where it still holds the text, in the column where not."""
+    for width, height in ((461, 345), (800, 600), (1280, 800), (360, 640), (1920, 1080)):
+        what = "text spacing at %dx%d" % (width, height)
+        page = browser(width, height)
+        try:
+            if width < page.min_width:
+                note("%s: %s's window is never narrower than %d px" % (what, ENGINE,
+                                                                       page.min_width))
+                continue
+            open_page(page)
+            page.script(SPACING)
+            time.sleep(1.5)
+            changes = page.script("return window.layoutChanges")
+            check(changes <= 1, "%s: the layout changed %d times in 1.5 s" % (what, changes))
+            page.painted()
+            r = page.script(LAYOUT)
+            outside = [n for n, b, lines in zip(COLUMN, r["boxes"], r["texts"])
+                       for t in lines if t[0] < b[0] - 0.5 or t[2] > b[2] + 0.5
+                       or t[1] < b[1] - 0.5 or t[3] > b[3] + 0.5]
+            check(not outside, "%s (%s): every caption inside its control: %s"
+                  % (what, "the column" if r["column"] else "the design's window",
+                     sorted(set(outside))))
+            page.screenshot().save(shot_path("spacing-%dx%d" % (width, height)))
+        except Exception as error:
+            check(False, "%s: %s: %s" % (what, type(error).__name__, error))
+        finally:
+            page.quit()
+
+
 def targets(_):
     """Every box and Чисти a target a finger can take, down to 320 px wide,
     upright and on its side: 24 x 24 CSS pixels or more, or so far from the
@@ -1178,10 +1221,10 @@ def main():
         if group.split(":")[0] == "random":
             random_group(group)
             continue
-        if group in ("viewports", "touch", "contrast", "zoom", "text", "targets"):
+        if group in ("viewports", "touch", "contrast", "zoom", "text", "spacing", "targets"):
             try:
                 {"viewports": viewports, "touch": touch, "contrast": high_contrast, "zoom": zoom,
-                 "text": text_size, "targets": targets}[group](None)
+                 "text": text_size, "spacing": text_spacing, "targets": targets}[group](None)
             except Exception as error:  # a step that could not be done is a failure too
                 check(False, "%s: %s: %s" % (group, type(error).__name__, error))
             continue

@@ -16,8 +16,11 @@ val element(const val &document, design::Control c)
 } // namespace
 
 MainForm::MainForm()
-    : m_document(val::global("document")), Text1{element(m_document, design::Control::Text1_0),
-                                                 element(m_document, design::Control::Text1_1)},
+    : m_document(val::global("document")),
+      m_measure(m_document.call<val>("createElement", std::string("canvas"))
+                    .call<val>("getContext", std::string("2d"))),
+      Text1{element(m_document, design::Control::Text1_0),
+            element(m_document, design::Control::Text1_1)},
       Label1(element(m_document, design::Control::Label1)),
       Check1{element(m_document, design::raceBox(0)), element(m_document, design::raceBox(1)),
              element(m_document, design::raceBox(2)), element(m_document, design::raceBox(3))},
@@ -269,9 +272,11 @@ void MainForm::layOut()
     // this viewport, both measured on the page's probes whichever layout is
     // shown (never from the script's idea of the viewport): a larger one is
     // the student's. A text-only zoom or Chromium's minimum font size shows
-    // in the font size the browser computes, Firefox's minimum font size
-    // only in what it draws (the probe's caption against the caption at
-    // 100 px).
+    // in the font size the browser computes; Firefox's minimum font size,
+    // and the spacing of letters and words a student's style sheet sets,
+    // only in what it draws: the probe's caption against the same text in
+    // the same font at 100 px as a canvas measures it, which no style sheet
+    // reaches.
     const auto byId = [this](const char *id) {
         return m_document.call<val>("getElementById", std::string(id));
     };
@@ -283,7 +288,12 @@ void MainForm::layOut()
         val::global("parseFloat")(
             window.call<val>("getComputedStyle", byId("TextAtSize"))["fontSize"])
             .as<double>();
-    const double at100 = widthOf("TextAt100");
+    const val probe = byId("TextAtSize");
+    m_measure.set("font",
+                  "100px " +
+                      window.call<val>("getComputedStyle", probe)["fontFamily"].as<std::string>());
+    const double at100 =
+        m_measure.call<val>("measureText", probe["textContent"])["width"].as<double>();
     const double drawn = at100 > 0 ? widthOf("TextAtSize") / at100 * 100 : computed;
     const double ratio = window["devicePixelRatio"].as<double>();
     const PageView view{window["innerWidth"].as<double>(),

@@ -68,6 +68,8 @@ private:
     void putResultCaret(std::size_t offset) override;
 
     emscripten::val m_document;
+    // Measures text as no style sheet sets it.
+    emscripten::val m_measure;
     std::array<emscripten::val, 2> Text1;
     emscripten::val Label1;
     std::array<emscripten::val, RaceCount> Check1;

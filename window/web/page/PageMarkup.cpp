@@ -331,11 +331,9 @@ int main(int argc, char *argv[])
         }
     }
     // The text's size as the browser draws it, for the layout: a caption at
-    // the window's font size and at a size no minimum font size reaches, and
-    // the window's font size as a length.
+    // the window's font size, and that font size as a length.
     const std::string sample = escaped(utf8(design::RaceCaptions[0]));
     page << "<div class=\"probes\" aria-hidden=\"true\"><span id=\"TextAtSize\">" << sample
-         << "</span><span id=\"TextAt100\">" << sample
          << "</span><span id=\"FontSizeAtSize\"></span></div>\n";
     page << "<p id=\"Guide\" hidden>" << escaped(utf8(design::Guide)) << "</p>\n"
          << "</main>\n{{{ SCRIPT }}}\n</body>\n</html>\n";
