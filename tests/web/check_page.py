@@ -411,6 +411,11 @@ def reflowed(page, what):
                for t in lines if t[0] < b[0] - 0.5 or t[2] > b[2] + 0.5 or t[1] < b[1] - 0.5
                or t[3] > b[3] + 0.5]
     check(not outside, "%s: every caption inside its control: %s" % (what, sorted(set(outside))))
+    # The design's column order, which the tab order follows, from where the
+    # controls stand.
+    tops = [b[1] for b in r["boxes"]]
+    check(tops == sorted(tops), "%s: the controls one under another in the order %s (tops %s)"
+          % (what, COLUMN, [round(t) for t in tops]))
     page.screenshot().save(shot_path(what.replace(" ", "-").replace("%", "")))
     unseen = []
     page.script("document.getElementById('Text1_0').focus()")
@@ -544,9 +549,20 @@ def zoom(_):
         page.screenshot().save(shot_path("zoom-100"))
         last = start["caption"]
         answers_in_sight(page, "zoom 100 %")
+
+        def each_step(page, what):
+            # Every step the engine offers: the column, its caption as much
+            # taller as the zoom (to a tenth), and the answer in sight.
+            level = zoom_level(page, start)
+            r = page.script(LAYOUT)
+            caption = r["caption"] * (level if ENGINE == "webkit" else 1)
+            check(r["column"] and caption >= 0.9 * level * start["caption"],
+                  "%s: the column, a caption %.1f device pixels tall (%.1f at 100 %%)"
+                  % (what, caption, start["caption"]))
+            answers_in_sight(page, what)
         # MiniBrowser's zoom ends at 299 %.
         for target in (2, 3) if ENGINE == "webkit" else (2, 3, 4):
-            zoom_to(page, target, start, answers_in_sight)
+            zoom_to(page, target, start, each_step)
             what = "zoom %d00 %%" % target
             r = reflowed(page, what)
             level = zoom_level(page, start)
@@ -559,6 +575,20 @@ def zoom(_):
             check(grows, "%s: a caption %.1f device pixels tall (%.1f at 100 %%, %.1f before; unit %s)"
                   % (what, caption, start["caption"], last, r["unit"]))
             last = caption
+        # The window made smaller while zoomed: the column at the unit of the
+        # new size (Firefox's window is not resized through its WebDriver).
+        if ENGINE != "firefox":
+            before = page.script(LAYOUT)
+            sizes = page.script("return [innerWidth, innerHeight]")
+            page.driver.set_window_rect(width=960, height=600)
+            time.sleep(0.8)
+            after = page.script(LAYOUT)
+            now = page.script("return [innerWidth, innerHeight]")
+            want = float(before["unit"][:-2]) * min(now[0] / 461, now[1] / 345) / min(
+                sizes[0] / 461, sizes[1] / 345)
+            check(after["column"] and abs(float(after["unit"][:-2]) - want) < 0.03 * want,
+                  "zoomed, the window made 960 x 600: the column's unit %s, want %.3fpx"
+                  % (after["unit"], want))
     finally:
         page.quit()
     page = browser(1280, 800, windowed=True)
