@@ -85,6 +85,9 @@ def open_page(page, url=URL):
     page.script("""window.focusLog = [];
         document.addEventListener('focusin', e => focusLog.push(
             [e.target.id, !document.getElementById('Check1_0').disabled]), true);
+        window.pageErrors = [];
+        addEventListener('error', e => pageErrors.push(e.message));
+        addEventListener('unhandledrejection', e => pageErrors.push(String(e.reason)));
         window.layoutChanges = 0;
         let shown = document.documentElement.classList.contains('column');
         new MutationObserver(() => {
@@ -105,7 +108,7 @@ const boxes = [0, 1, 2, 3].map(i => document.getElementById('Check1_' + i));
 const area = document.getElementById('Text1_0');
 return {enabled: boxes.map(b => !b.disabled), checked: boxes.map(b => b.checked),
         shown: area.value, focus: document.activeElement.id,
-        start: area.selectionStart, end: area.selectionEnd};
+        start: area.selectionStart, end: area.selectionEnd, errors: window.pageErrors || []};
 """
 
 
@@ -1232,12 +1235,26 @@ def frange(start, stop, step):
 
 
 def random_group(group):
-    """random[:SEED[:ACTIONS]]: by default a new seed and 2000 actions."""
-    _, seed, actions = (group.split(":") + [None, None])[:3]
+    """random[:SEED[:ACTIONS]]: by default a new seed and 2000 actions.
+    random-column[:SEED[:ACTIONS]]: the same in the column: Chromium at its
+    real zoom of 200 %, WebKitGTK at its 207 % (a 1280 x 800 window), Firefox
+    on a 320 x 568 phone with touch (a page Firefox opens zoomed is the
+    design's window)."""
+    name, seed, actions = (group.split(":") + [None, None])[:3]
     seed = int(seed) if seed else random.SystemRandom().randrange(2 ** 31)
-    page = browser(touch=True)
+    column = name == "random-column"
+    if not column:
+        page = browser(touch=True)
+    elif ENGINE == "firefox":
+        page = browser(320, 568, touch=True)
+    else:
+        page = browser(1280, 800, windowed=True)
     try:
-        random_use.run(page, sys.modules[__name__], seed, int(actions) if actions else 2000)
+        if column and ENGINE != "firefox":
+            open_page(page)
+            zoom_to(page, 2, page.script(LAYOUT))
+        random_use.run(page, sys.modules[__name__], seed, int(actions) if actions else 2000,
+                       column)
     except Exception as error:  # a step that could not be done is a failure too
         check(False, "random use, seed %d: %s: %s" % (seed, type(error).__name__, error))
     finally:
@@ -1248,7 +1265,7 @@ def main():
     print("engine: " + ENGINE, flush=True)
     for group in GROUPS:
         print("== " + group, flush=True)
-        if group.split(":")[0] == "random":
+        if group.split(":")[0] in ("random", "random-column"):
             random_group(group)
             continue
         if group in ("viewports", "touch", "contrast", "zoom", "text", "spacing", "targets"):

@@ -43,11 +43,13 @@ class EngineError(Exception):
 
 def chromium_flags(*extra):
     """What every Chromium of the tests is started with: no first run and no
-    connections of its own (nothing is reachable), no GPU; and, as root only,
-    no sandbox, without which Chromium will not start as root (users are not
-    root)."""
+    connections of its own (nothing is reachable), no GPU, scrolling without
+    its animation (a person waits for a scroll to end before the next click;
+    the tests' hand does not); and, as root only, no sandbox, without which
+    Chromium will not start as root (users are not root)."""
     flags = ["--disable-gpu", "--no-first-run", "--disable-background-networking",
-             "--disable-component-update", "--disable-sync", *extra]
+             "--disable-component-update", "--disable-sync", "--disable-smooth-scrolling",
+             *extra]
     if hasattr(os, "geteuid") and os.geteuid() == 0:
         flags.append("--no-sandbox")
     return flags
@@ -305,6 +307,8 @@ class WebKitPage(SeleniumPage):
         options = webdriver.WebKitGTKOptions()
         options.binary_location = os.environ.get("MINIBROWSER", MINIBROWSER)
         options.add_argument("--automation")
+        # Scrolling without its animation, as in Chromium's (chromium_flags).
+        options.add_argument("--enable-smooth-scrolling=false")
         # WebKitWebDriver keeps a file open for every command it has taken
         # (its connections): with a user's usual limit of 1024 open files it
         # stops answering after some thousand commands, and the caption sweep

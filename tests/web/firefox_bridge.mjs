@@ -61,6 +61,9 @@ const ops = {
                 'app.update.enabled': false,
                 'network.connectivity-service.enabled': false,
                 'network.captive-portal-service.enabled': false,
+                // Scrolling without its animation: a person waits for a scroll
+                // to end before the next click; the tests' hand does not.
+                'general.smoothScroll': false,
                 // Touch input as touch events, as on a tablet (1: always).
                 ...(touch ? {'dom.w3c_touch_events.enabled': 1} : {}),
                 // Firefox's own forced colours ("Override the colours specified by

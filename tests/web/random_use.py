@@ -4,8 +4,9 @@ sequences of clicks and double clicks anywhere on the boxes, Чисти, the
 label, the background and the result area, presses dragged off a box or
 moved a little within it, selections dragged in the result area, Tab,
 Shift+Tab, Space, Enter and Escape, taps where the engine gives touch, the
-window left for another and taken back, and new viewport sizes. After every
-action the page must show what the model shows: the boxes' checked and
+window left for another and taken back, and new viewport sizes (in the
+column, the page scrolled instead). After every action the page must show
+what the model shows: the boxes' checked and
 enabled states, the exact text, the focused control, and the caret at the
 start of the last line while the lock or Чисти left it there. A failure is
 reduced to the shortest sequence that still fails from a fresh page, ready
@@ -31,9 +32,12 @@ class Actions:
     """What a student does, each as (what the page is given, what the model
     is told)."""
 
-    def __init__(self, rng, touch):
+    def __init__(self, rng, touch, column=False):
         self.rng = rng
         self.touch = touch
+        # In the column the window keeps its size and zoom (a new size could
+        # end the column); the student scrolls the page instead.
+        self.column = column
 
     def inside_box(self):
         return [self.rng.randint(1, 207), self.rng.randint(1, 23)]
@@ -81,6 +85,8 @@ class Actions:
             return {"key": key}, {"Tab": "tab", "Shift+Tab": "backtab"}.get(key, key.lower())
         if r < 0.86:
             return {"window": "reactivate"}, "elsewhere"
+        if r < 0.88 and self.column:
+            return {"scroll": rng.choice((-120, -60, 60, 120))}, "elsewhere"
         if r < 0.88:
             return {"resize": list(rng.choice(SIZES))}, "elsewhere"
         if not self.touch:
@@ -111,6 +117,8 @@ def last_line_start(text):
 def differences(seen, want, expected_text):
     """What the page shows unlike the model, in words."""
     out = []
+    if seen.get("errors"):
+        out.append("page errors: %s" % seen["errors"][:3])
     if seen["enabled"] != [want["enabled"]] * 4:
         out.append("boxes enabled %s, want %s" % (seen["enabled"], want["enabled"]))
     if seen["checked"] != want["checked"]:
@@ -140,22 +148,47 @@ for (const id of ['MainForm', 'Label1', 'Text1_0', 'Command1_0',
 return rects;"""
 
 
+# In the column: the control scrolled into view as a person scrolls to it,
+# then its top left, its size and the column's unit. The window's background
+# is the column's margin, left of every control.
+COLUMN_RECT = """
+let e = document.getElementById(arguments[0]);
+if (e.type === 'checkbox') e = e.parentElement;
+if (e.id !== 'MainForm') e.scrollIntoView({block: 'nearest', inline: 'nearest'});
+const r = e.getBoundingClientRect();
+return [r.x, r.y, r.width, r.height, innerWidth, innerHeight,
+        parseFloat(document.getElementById('MainForm').style.getPropertyValue('--unit'))];"""
+
+
 class Player:
     """Plays actions on the page; the check_page helpers do the input."""
 
-    def __init__(self, page, helpers):
+    def __init__(self, page, helpers, column=False):
         self.page, self.h = page, helpers
         self.rects = None
+        self.column = column
 
     def fresh(self):
-        if self.page.viewport() != SIZES[0]:
+        if not self.column and self.page.viewport() != SIZES[0]:
             self.page.resize_window(*SIZES[0])
         self.h.open_page(self.page)
         self.rects = None
+        if self.column and not self.page.script(
+                "return document.documentElement.classList.contains('column')"):
+            raise RuntimeError("the page opened without its column")
 
     def point(self, name, at):
         """The viewport point of design pixel `at` of the control (a box's
-        whole label), from the layout read once a viewport."""
+        whole label), from the layout read once a viewport; in the column,
+        read anew, the control scrolled into view first and the point kept on
+        it (a control may be narrower there)."""
+        if self.column:
+            body = COLUMN_RECT.replace("arguments[0]", json.dumps(name))
+            x, y, width, height, vw, vh, u = self.page.script(body)
+            if name == "MainForm":
+                return x + 4 * u, min(max(y + at[1] * u, 2), vh - 2)
+            return (min(x + at[0] * u, x + width - 2, vw - 2),
+                    min(max(y + at[1] * u, 1), y + height - 2, vh - 2))
         if self.rects is None:
             self.rects = self.page.script(RECTS)
         x, y, u = self.rects[name]
@@ -183,6 +216,8 @@ class Player:
         elif "resize" in given:
             page.resize_window(*given["resize"])
             self.rects = None
+        elif "scroll" in given:
+            page.script("window.scrollBy(0, %d)" % given["scroll"])
 
     def first_wrong(self, sequence, expected_text):
         """The number of the first action after which the page is unlike the
@@ -215,14 +250,16 @@ def reduce(player, sequence, expected_text):
     return sequence
 
 
-def run(page, helpers, seed, actions):
+def run(page, helpers, seed, actions, column=False):
     """Sequences of 1 to 40 actions from a fresh page until `actions` have
-    been played; the first failure is reduced and reported."""
+    been played; the first failure is reduced and reported. column: the page
+    is in its column, which it keeps, and is scrolled between actions."""
     rng = random.Random(seed)
-    where = "replay with the group random:%d:%d" % (seed, actions)
+    where = "replay with the group %s:%d:%d" % ("random-column" if column else "random", seed,
+                                                 actions)
     print("seed %d (%s)" % (seed, where), flush=True)
-    player = Player(page, helpers)
-    generator = Actions(rng, page.touch)
+    player = Player(page, helpers, column)
+    generator = Actions(rng, page.touch, column)
     played = sequences = 0
     while played < actions:
         sequence = [generator.next() for _ in range(rng.randint(1, 40))]
