@@ -6,7 +6,10 @@ the moment a click would be handled (the later of the two: the controls on
 the screen and, on the page, bound), and the page's size raw and
 gzip-compressed.
 
-    bench_page.py PAGE.html BARE.html RUNS"""
+With BEFORE.html (the page of an earlier commit, built by hand), that page
+too, in turn with the other two, against the new one head to head.
+
+    bench_page.py PAGE.html BARE.html RUNS [BEFORE.html]"""
 
 import gzip
 import os
@@ -20,6 +23,7 @@ from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 
 page, bare, runs = sys.argv[1], sys.argv[2], int(sys.argv[3])
+before = sys.argv[4] if len(sys.argv) > 4 else None
 
 # The page takes input once its code has bound to the controls, when the
 # area loses its "loading" class; the moment is noted by an observer that the
@@ -72,13 +76,28 @@ def load(path, ready):
 
 
 measured = {page: [], bare: []}
+if before:
+    measured[before] = []
 for _ in range(runs):
     measured[page].append(load(page, "bound"))
     measured[bare].append(load(bare, "interactive"))
+    if before:
+        measured[before].append(load(before, "bound"))
 
 
 def median(path, key):
     return statistics.median(t[key] for t in measured[path])
+
+
+if before:
+    print("| measure (medians of %d loads each) | naslednik.html | the page before | ratio |"
+          % runs)
+    print("| --- | --- | --- | --- |")
+    for key, what in (("fcp", "first contentful paint"), ("ready", "code bound"),
+                      ("usable", "a click would be handled: painted and bound")):
+        a, b = median(page, key), median(before, key)
+        print("| %s | %.1f ms | %.1f ms | %.2f |" % (what, a, b, a / b))
+    print()
 
 
 print("| measure (medians of %d loads each) | naslednik.html | bare page | ratio |" % runs)
