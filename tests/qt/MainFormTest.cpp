@@ -231,6 +231,21 @@ void verify(Shown &s, const scenarios::Expect &e, const QByteArray &where)
     }
 }
 
+// KDE's Breeze Dark colours, a dark theme that is not a high-contrast one.
+QPalette breezeDark()
+{
+    QPalette dark;
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+        dark.setColor(g, QPalette::Window, QColor(0x31, 0x36, 0x3B));
+        dark.setColor(g, QPalette::WindowText, QColor(0xEF, 0xF0, 0xF1));
+        dark.setColor(g, QPalette::Button, QColor(0x31, 0x36, 0x3B));
+        dark.setColor(g, QPalette::ButtonText, QColor(0xEF, 0xF0, 0xF1));
+        dark.setColor(g, QPalette::Base, QColor(0x23, 0x26, 0x29));
+        dark.setColor(g, QPalette::Text, QColor(0xEF, 0xF0, 0xF1));
+    }
+    return dark;
+}
+
 } // namespace
 
 class MainFormTest : public QObject
@@ -840,15 +855,7 @@ private slots:
     void captionsReadOnTheDesignsColoursUnderADarkTheme()
     {
         const QPalette before = QApplication::palette();
-        QPalette dark;
-        for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
-            dark.setColor(g, QPalette::Window, QColor(0x31, 0x36, 0x3B));
-            dark.setColor(g, QPalette::WindowText, QColor(0xEF, 0xF0, 0xF1));
-            dark.setColor(g, QPalette::Button, QColor(0x31, 0x36, 0x3B));
-            dark.setColor(g, QPalette::ButtonText, QColor(0xEF, 0xF0, 0xF1));
-            dark.setColor(g, QPalette::Base, QColor(0x23, 0x26, 0x29));
-            dark.setColor(g, QPalette::Text, QColor(0xEF, 0xF0, 0xF1));
-        }
+        const QPalette dark = breezeDark();
         Shown s;
         QVERIFY(s.ready());
         QApplication::setPalette(dark);
@@ -899,15 +906,7 @@ private slots:
         const QPalette before = QApplication::palette();
         if (darkTheme) {
             // Its light text would stand at 1.1:1 on the green.
-            QPalette dark;
-            for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
-                dark.setColor(g, QPalette::Window, QColor(0x31, 0x36, 0x3B));
-                dark.setColor(g, QPalette::WindowText, QColor(0xEF, 0xF0, 0xF1));
-                dark.setColor(g, QPalette::Button, QColor(0x31, 0x36, 0x3B));
-                dark.setColor(g, QPalette::ButtonText, QColor(0xEF, 0xF0, 0xF1));
-                dark.setColor(g, QPalette::Base, QColor(0x23, 0x26, 0x29));
-                dark.setColor(g, QPalette::Text, QColor(0xEF, 0xF0, 0xF1));
-            }
+            const QPalette dark = breezeDark();
             QApplication::setPalette(dark);
         }
         if (highContrast) {

@@ -254,11 +254,17 @@ def focus_rings():
         program.wait(10)
 
 
-def xft_dpi():
+def start_at_xft_dpi(dpi):
+    """The program started with Xft.dpi on the root window, as a desktop sets it,
+    and none of Qt's own scale settings."""
     subprocess.run(["xprop", "-root", "-f", "RESOURCE_MANAGER", "8s", "-set",
-                    "RESOURCE_MANAGER", "Xft.dpi:\t192\n"], check=True)
-    program, (x, y, w, h) = start({"QT_SCALE_FACTOR": "", "QT_SCREEN_SCALE_FACTORS": "",
-                                   "QT_ENABLE_HIGHDPI_SCALING": "1"})
+                    "RESOURCE_MANAGER", "Xft.dpi:\t%d\n" % dpi], check=True)
+    return start({"QT_SCALE_FACTOR": "", "QT_SCREEN_SCALE_FACTORS": "",
+                  "QT_ENABLE_HIGHDPI_SCALING": "1"})
+
+
+def xft_dpi():
+    program, (x, y, w, h) = start_at_xft_dpi(192)
     try:
         check((w, h) == (922, 690), "the window at 192 dpi is 922 x 690 (%d x %d)" % (w, h))
         points = SCENARIOS["colourPoints"]
@@ -275,10 +281,7 @@ def xft_dpi():
 
 
 def xft_dpi_fit():
-    subprocess.run(["xprop", "-root", "-f", "RESOURCE_MANAGER", "8s", "-set",
-                    "RESOURCE_MANAGER", "Xft.dpi:\t240\n"], check=True)
-    program, (x, y, w, h) = start({"QT_SCALE_FACTOR": "", "QT_SCREEN_SCALE_FACTORS": "",
-                                   "QT_ENABLE_HIGHDPI_SCALING": "1"})
+    program, (x, y, w, h) = start_at_xft_dpi(240)
     try:
         screen = subprocess.run(["xdpyinfo"], capture_output=True, text=True).stdout
         width, height = (int(v) for v in

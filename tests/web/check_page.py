@@ -395,6 +395,13 @@ def shot_path(name):
     return folder / ("%s-%s.png" % (ENGINE, name))
 
 
+def captions_outside(r):
+    """The controls of a LAYOUT reading with a line of text past their edges."""
+    return sorted({n for n, b, lines in zip(COLUMN, r["boxes"], r["texts"])
+                   for t in lines if t[0] < b[0] - 0.5 or t[2] > b[2] + 0.5
+                   or t[1] < b[1] - 0.5 or t[3] > b[3] + 0.5})
+
+
 def reflowed(page, what):
     """The column as a person meets it: no sideways scrolling, nothing cut at
     either side, no two controls overlapping, each caption inside its
@@ -410,10 +417,8 @@ def reflowed(page, what):
                 if min(r["boxes"][i][2], r["boxes"][j][2]) - max(r["boxes"][i][0], r["boxes"][j][0]) > 0.5
                 and min(r["boxes"][i][3], r["boxes"][j][3]) - max(r["boxes"][i][1], r["boxes"][j][1]) > 0.5]
     check(not overlaps, "%s: no two controls overlap: %s" % (what, overlaps))
-    outside = [n for n, b, lines in zip(COLUMN, r["boxes"], r["texts"])
-               for t in lines if t[0] < b[0] - 0.5 or t[2] > b[2] + 0.5 or t[1] < b[1] - 0.5
-               or t[3] > b[3] + 0.5]
-    check(not outside, "%s: every caption inside its control: %s" % (what, sorted(set(outside))))
+    outside = captions_outside(r)
+    check(not outside, "%s: every caption inside its control: %s" % (what, outside))
     # The design's column order, which the tab order follows, from where the
     # controls stand.
     tops = [b[1] for b in r["boxes"]]
@@ -670,12 +675,9 @@ def text_spacing(_):
             check(changes <= 1, "%s: the layout changed %d times in 1.5 s" % (what, changes))
             page.painted()
             r = page.script(LAYOUT)
-            outside = [n for n, b, lines in zip(COLUMN, r["boxes"], r["texts"])
-                       for t in lines if t[0] < b[0] - 0.5 or t[2] > b[2] + 0.5
-                       or t[1] < b[1] - 0.5 or t[3] > b[3] + 0.5]
+            outside = captions_outside(r)
             check(not outside, "%s (%s): every caption inside its control: %s"
-                  % (what, "the column" if r["column"] else "the design's window",
-                     sorted(set(outside))))
+                  % (what, "the column" if r["column"] else "the design's window", outside))
             page.screenshot().save(shot_path("spacing-%dx%d" % (width, height)))
         except Exception as error:
             check(False, "%s: %s: %s" % (what, type(error).__name__, error))
