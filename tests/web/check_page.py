@@ -138,9 +138,15 @@ def rect_of(page, name):
         return {x: r.x, y: r.y, width: r.width, height: r.height};""" % json.dumps(name))
 
 
+# When the mouse was last released (time.monotonic()).
+released = 0
+
+
 def point(page, name, at=None):
     """The viewport point of design pixel `at` of the control: by default a
-    box near its indicator, where a person aims, the rest in the middle."""
+    box near its indicator, where a person aims, the rest in the middle; in
+    the column once the page has scrolled to the focus a click gave."""
+    random_use.until_focus_shown(page, released)
     rect, u = rect_of(page, name), scale_of(page)
     if at is None:
         at = (8, 12) if name.startswith("Check1_") else (rect["width"] / u / 2,
@@ -163,13 +169,16 @@ def point(page, name, at=None):
 
 
 def click(page, name, at=None, count=1):
+    global released
     page.click(*point(page, name, at), count=count)
+    released = time.monotonic()
 
 
 def cut_click(page, name, where):
     """In the column: the page scrolled so that the window's top edge cuts
     the control (as much as 60 % of it hidden, as far as the page scrolls),
     then a click on the middle of the part in view. Elsewhere a plain click."""
+    global released
     r = page.script("""
         let e = document.getElementById(%s);
         if (e.type === 'checkbox') e = e.parentElement;
@@ -191,6 +200,7 @@ def cut_click(page, name, where):
         click(page, name)
         return
     page.click(r["left"] + 8 * scale_of(page), (max(r["top"], 0) + r["bottom"]) / 2)
+    released = time.monotonic()
 
 
 def drag_path(page, name, start, end, steps=4):
@@ -257,6 +267,7 @@ def expected_text(result):
 
 
 def scenarios(page):
+    global released
     for scenario in all_scenarios():
         open_page(page)
         for n, step in enumerate(scenario["steps"], 1):
@@ -267,6 +278,7 @@ def scenarios(page):
                 click(page, step["click"], step.get("at"), step.get("count", 1))
             elif "drag" in step:
                 page.drag(drag_path(page, step["drag"], step["from"], step["to"]))
+                released = time.monotonic()
             elif "key" in step:
                 page.key(step["key"])
             elif "window" in step:
@@ -583,6 +595,20 @@ def zoom(_):
             check(grows, "%s: a caption %.1f device pixels tall (%.1f at 100 %%, %.1f before; unit %s)"
                   % (what, caption, start["caption"], last, r["unit"]))
             last = caption
+        # The student scrolled the page up, away from the focused result
+        # area, went to another tab and came back: the page is where it was.
+        page.script("document.getElementById('Text1_0').focus()")
+        time.sleep(0.3)
+        page.script("window.scrollTo(0, 0)")
+        time.sleep(0.3)
+        away = page.script("return document.getElementById('Text1_0')"
+                           ".getBoundingClientRect().top >= innerHeight")
+        page.reactivate()
+        time.sleep(1)
+        back = page.script("return [scrollY, document.activeElement.id]")
+        check(away and back == [0, "Text1_0"],
+              "zoomed, the result area focused and scrolled out of view (%s), another tab "
+              "and back: the page scrolled to %s, the focus on %r" % (away, back[0], back[1]))
         # The window made smaller while zoomed: the column at the unit of the
         # new size (Firefox's window is not resized through its WebDriver).
         if ENGINE != "firefox":

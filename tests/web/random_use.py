@@ -19,6 +19,7 @@ import os
 import random
 import shutil
 import subprocess
+import time
 
 # Design pixels of the client area where nothing but the window's background
 # is: between the boxes and Чисти, and left of the boxes.
@@ -160,6 +161,30 @@ return [r.x, r.y, r.width, r.height, innerWidth, innerHeight,
         parseFloat(document.getElementById('MainForm').style.getPropertyValue('--unit'))];"""
 
 
+# Whether the focused control (a box: its whole label) is whole in the
+# viewport, with the room the style sheet keeps around it for its ring.
+FOCUS_SHOWN = """
+let e = document.activeElement;
+if (!e || e === document.body) return true;
+if (e.type === 'checkbox') e = e.parentElement;
+const r = e.getBoundingClientRect(), s = getComputedStyle(e);
+const m = side => parseFloat(s['scrollMargin' + side]) || 0;
+return r.top - m('Top') >= 0 && r.left - m('Left') >= 0 &&
+       r.bottom + m('Bottom') <= innerHeight && r.right + m('Right') <= innerWidth;"""
+# In the column the page scrolls the control that a click gave the focus to
+# whole into view once a double click's time (500 ms) has passed since the
+# mouse's last release: a student aims at the next control where it shows
+# once the page has moved, which a loaded machine may delay.
+SCROLL_SETTLES = 1.5
+
+
+def until_focus_shown(page, released):
+    """Waits, after a click released at time.monotonic() `released`, until
+    the focused control is whole in view or the page no longer scrolls."""
+    while time.monotonic() - released < SCROLL_SETTLES and not page.script(FOCUS_SHOWN):
+        time.sleep(0.05)
+
+
 class Player:
     """Plays actions on the page; the check_page helpers do the input."""
 
@@ -167,6 +192,8 @@ class Player:
         self.page, self.h = page, helpers
         self.rects = None
         self.column = column
+        # When the mouse was last released.
+        self.released = 0
 
     def fresh(self):
         if not self.column and self.page.viewport() != SIZES[0]:
@@ -183,6 +210,7 @@ class Player:
         read anew, the control scrolled into view first and the point kept on
         it (a control may be narrower there)."""
         if self.column:
+            until_focus_shown(self.page, self.released)
             body = COLUMN_RECT.replace("arguments[0]", json.dumps(name))
             x, y, width, height, vw, vh, u = self.page.script(body)
             if name == "MainForm":
@@ -200,6 +228,7 @@ class Player:
             # Чисти's double click in its middle.
             at = given.get("at") or [48, 12]
             page.click(*self.point(given["click"], at), count=given.get("count", 1))
+            self.released = time.monotonic()
         elif "drag" in given:
             start = self.point(given["drag"], given["from"])
             # To a point of the control, or of the window outside it.
@@ -207,6 +236,7 @@ class Player:
                    else self.point(given["drag"], given["to"]))
             page.drag([(start[0] + (end[0] - start[0]) * i / 4,
                         start[1] + (end[1] - start[1]) * i / 4) for i in range(5)])
+            self.released = time.monotonic()
         elif "tap" in given:
             page.tap(*self.point(given["tap"], given["at"]))
         elif "key" in given:

@@ -3,6 +3,7 @@
 #include "Essay.h"
 
 #include <algorithm>
+#include <utility>
 
 using emscripten::val;
 
@@ -65,6 +66,7 @@ MainForm::MainForm()
         .new_(val::module_property("textResized"))
         .call<void>("observe", Check1[0]["nextElementSibling"]);
     m_core.load(compiledIn::essay());
+    m_focused = m_document["activeElement"];
     // From here the controls take input.
     Text1[0]["parentElement"]["classList"].call<void>("remove", std::string("loading"));
 }
@@ -114,8 +116,14 @@ void MainForm::keyDown(val event)
 
 void MainForm::focusMoved(val event)
 {
-    // A browser scrolls to a focused box's indicator alone.
-    inView(event["target"]);
+    // A browser scrolls to a focused box's indicator alone. The focus given
+    // back to the control that had it (the student came back to the browser's
+    // window or tab) scrolls nothing, as a browser does: the page stays where
+    // the student left it.
+    const val target = event["target"];
+    if (std::exchange(m_focused, target).strictlyEquals(target))
+        return;
+    inView(target);
 }
 
 void MainForm::inView(const val &control)
@@ -126,7 +134,8 @@ void MainForm::inView(const val &control)
     // control half in view would have its release land beside it, and a
     // click that moved the focus to the result area (a pick, Чисти) would
     // have the double click's second click land in it.
-    if (!m_column)
+    // A control shown whole already is left where the student sees it.
+    if (!m_column || wholeInView(shownWith(control)))
         return;
     if (m_mouseDown || !m_clicksTimer.isNull()) {
         m_scrollDue = true;
@@ -135,11 +144,32 @@ void MainForm::inView(const val &control)
     val options = val::object();
     options.set("block", std::string("nearest"));
     options.set("inline", std::string("nearest"));
+    shownWith(control).call<void>("scrollIntoView", options);
+}
+
+bool MainForm::wholeInView(const val &shown)
+{
+    // With the room for its ring that the style sheet keeps around it.
+    const val window = val::global("window");
+    const val style = window.call<val>("getComputedStyle", shown);
+    const auto margin = [&style](const char *side) {
+        return val::global("parseFloat")(style[side]).as<double>();
+    };
+    const val r = shown.call<val>("getBoundingClientRect");
+    return r["top"].as<double>() - margin("scrollMarginTop") >= 0 &&
+           r["left"].as<double>() - margin("scrollMarginLeft") >= 0 &&
+           r["bottom"].as<double>() + margin("scrollMarginBottom") <=
+               window["innerHeight"].as<double>() &&
+           r["right"].as<double>() + margin("scrollMarginRight") <=
+               window["innerWidth"].as<double>();
+}
+
+val MainForm::shownWith(const val &control)
+{
+    // A box is its whole label.
     const val type = control["type"];
-    const val placed = type.isString() && type.as<std::string>() == "checkbox"
-                           ? control["parentElement"]
-                           : control;
-    placed.call<void>("scrollIntoView", options);
+    return type.isString() && type.as<std::string>() == "checkbox" ? control["parentElement"]
+                                                                   : control;
 }
 
 void MainForm::focusQuietly(const val &control) const
@@ -201,6 +231,12 @@ void MainForm::mouseDown(val event)
     }
     m_mouseDown = event["button"].as<int>() == 0;
     const val target = event["target"];
+    // A press on the control that has the focus: the student has it in
+    // sight, and the page scrolls to it no more (it would move under the
+    // pointer as the student aims at the next control).
+    const val focused = m_document["activeElement"];
+    if (!focused.isNull() && shownWith(focused).call<bool>("contains", target))
+        m_scrollDue = false;
     const val box = target.call<val>("closest", std::string("label"));
     if (!box.isNull()) {
         event.call<void>("preventDefault");

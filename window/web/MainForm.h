@@ -56,6 +56,9 @@ public:
 
 private:
     void inView(const emscripten::val &control);
+    // What of the page shows the control.
+    static emscripten::val shownWith(const emscripten::val &control);
+    static bool wholeInView(const emscripten::val &shown);
     void focusQuietly(const emscripten::val &control) const;
     void keepingStill(const std::function<void()> &change) const;
     void setRaceBoxEnabled(RaceIndex i, bool enabled) override;
@@ -86,6 +89,8 @@ private:
     // release (the timer), the column does not scroll: what the student
     // presses stays under the pointer. A scroll asked for meanwhile is due.
     bool m_mouseDown = false;
+    // The control the focus last went to.
+    emscripten::val m_focused = emscripten::val::null();
     bool m_scrollDue = false;
     emscripten::val m_clicksTimer = emscripten::val::null();
     // The layout shown: CSS pixels to a design pixel, and whether the column.

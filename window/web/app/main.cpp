@@ -87,7 +87,17 @@ void focusMoved(emscripten::val event)
         form->focusMoved(event);
 }
 
+// The text's size is laid out in the next frame: a layout changed in the
+// observer's own call would change what it observes in the same frame, and
+// the browser reports that as an error of the page.
 void textResized(emscripten::val, emscripten::val)
+{
+    emscripten::val::global("requestAnimationFrame")(
+        emscripten::val::module_property("textLaidOut"));
+}
+
+// The frame's time, which says nothing more.
+void textLaidOut(emscripten::val)
 {
     if (form)
         form->layOut();
@@ -110,6 +120,7 @@ EMSCRIPTEN_BINDINGS(naslednik)
     emscripten::function("settled", &settled);
     emscripten::function("focusMoved", &focusMoved);
     emscripten::function("textResized", &textResized);
+    emscripten::function("textLaidOut", &textLaidOut);
 }
 
 int main()
