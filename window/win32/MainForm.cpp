@@ -183,7 +183,6 @@ MainForm::MainForm(HINSTANCE instance) : m_instance(instance)
         return;
     }
     applyDpi(m_dpi, workArea(MONITOR_DEFAULTTOPRIMARY));
-    describe();
     SetWindowTextW(Text1[1], saying.c_str());
     placeOnMonitor();
     // The window and its controls exist and take no input yet.
@@ -206,6 +205,11 @@ void MainForm::show(int showCommand)
     if (std::exchange(m_focusWhenShown, false) && GetFocus() != Text1[0] && !IsIconic(m_hwnd))
         SetFocus(Text1[0]);
     UpdateWindow(m_hwnd);
+    // The instructions a screen reader gives with the window and the first
+    // box, once the window is on the screen: no reader asks before this
+    // thread answers its first message, and the first frame does not wait for
+    // the system's annotation service to load.
+    describe();
 }
 
 void MainForm::loadColours()
