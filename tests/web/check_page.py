@@ -76,6 +76,7 @@ def browser(width=922, height=690, scale=1, touch=False, forced=None, windowed=F
 
 def open_page(page, url=URL):
     page.open(url)
+    HAND.nothing_due()
     wait_for(lambda: page.script(
         "return !document.getElementById('MainForm').classList.contains('loading')"),
         "the page's code to bind to its controls")
@@ -138,15 +139,15 @@ def rect_of(page, name):
         return {x: r.x, y: r.y, width: r.width, height: r.height};""" % json.dumps(name))
 
 
-# When the mouse was last released (time.monotonic()).
-released = 0
+# The mouse of the scenarios and the other checks.
+HAND = random_use.Hand()
 
 
 def point(page, name, at=None):
     """The viewport point of design pixel `at` of the control: by default a
     box near its indicator, where a person aims, the rest in the middle; in
     the column once the page has scrolled to the focus a click gave."""
-    random_use.until_focus_shown(page, released)
+    HAND.aim(page)
     rect, u = rect_of(page, name), scale_of(page)
     if at is None:
         at = (8, 12) if name.startswith("Check1_") else (rect["width"] / u / 2,
@@ -169,16 +170,16 @@ def point(page, name, at=None):
 
 
 def click(page, name, at=None, count=1):
-    global released
-    page.click(*point(page, name, at), count=count)
-    released = time.monotonic()
+    x, y = point(page, name, at)
+    HAND.pressing(page, name)
+    page.click(x, y, count=count)
+    HAND.released_now(page)
 
 
 def cut_click(page, name, where):
     """In the column: the page scrolled so that the window's top edge cuts
     the control (as much as 60 % of it hidden, as far as the page scrolls),
     then a click on the middle of the part in view. Elsewhere a plain click."""
-    global released
     r = page.script("""
         let e = document.getElementById(%s);
         if (e.type === 'checkbox') e = e.parentElement;
@@ -199,8 +200,9 @@ def cut_click(page, name, where):
              % (where, name, 100 * hidden))
         click(page, name)
         return
+    HAND.pressing(page, name)
     page.click(r["left"] + 8 * scale_of(page), (max(r["top"], 0) + r["bottom"]) / 2)
-    released = time.monotonic()
+    HAND.released_now(page)
 
 
 def drag_path(page, name, start, end, steps=4):
@@ -267,7 +269,6 @@ def expected_text(result):
 
 
 def scenarios(page):
-    global released
     for scenario in all_scenarios():
         open_page(page)
         for n, step in enumerate(scenario["steps"], 1):
@@ -277,10 +278,13 @@ def scenarios(page):
             elif "click" in step:
                 click(page, step["click"], step.get("at"), step.get("count", 1))
             elif "drag" in step:
-                page.drag(drag_path(page, step["drag"], step["from"], step["to"]))
-                released = time.monotonic()
+                path = drag_path(page, step["drag"], step["from"], step["to"])
+                HAND.pressing(page, step["drag"])
+                page.drag(path)
+                HAND.released_now(page)
             elif "key" in step:
                 page.key(step["key"])
+                HAND.nothing_due()
             elif "window" in step:
                 page.reactivate()
             elif not verify(page, step["expect"], where):

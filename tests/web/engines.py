@@ -372,9 +372,18 @@ class WebKitPage(SeleniumPage):
         super().tap(*self.on_screen([(x, y)])[0])
 
     def resize(self, width, height):
-        # The window holds a tool bar above the page: size it by the page.
-        outer = self.driver.get_window_rect()
-        inner = self.viewport()
+        # The window holds a tool bar above the page: size it by the page,
+        # once the window is shown (on a loaded machine a new window measured
+        # 0, or less than its page, and the size worked out from it was
+        # refused as an invalid width).
+        deadline = time.monotonic() + 10
+        while True:
+            outer = self.driver.get_window_rect()
+            inner = self.viewport()
+            if (0 < inner[0] <= outer["width"] and 0 < inner[1] < outer["height"]) or \
+                    time.monotonic() > deadline:
+                break
+            time.sleep(0.05)
         for _ in range(3):
             self.driver.set_window_rect(0, 0, outer["width"] + width - inner[0],
                                         outer["height"] + height - inner[1])

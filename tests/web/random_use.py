@@ -161,28 +161,57 @@ return [r.x, r.y, r.width, r.height, innerWidth, innerHeight,
         parseFloat(document.getElementById('MainForm').style.getPropertyValue('--unit'))];"""
 
 
-# Whether the focused control (a box: its whole label) is whole in the
-# viewport, with the room the style sheet keeps around it for its ring.
+# The focused control's id, and whether it (a box: its whole label) is whole
+# in the viewport with the room the style sheet keeps around it for its ring,
+# to a CSS pixel (one taller than the viewport fills it), as the page judges.
 FOCUS_SHOWN = """
-let e = document.activeElement;
-if (!e || e === document.body) return true;
-if (e.type === 'checkbox') e = e.parentElement;
+const focused = document.activeElement;
+if (!focused || focused === document.body) return [null, true];
+const e = focused.type === 'checkbox' ? focused.parentElement : focused;
 const r = e.getBoundingClientRect(), s = getComputedStyle(e);
+const along = (a, b, size) => b - a <= size ? a >= -1 && b <= size + 1 : a <= 1 && b >= size - 1;
 const m = side => parseFloat(s['scrollMargin' + side]) || 0;
-return r.top - m('Top') >= 0 && r.left - m('Left') >= 0 &&
-       r.bottom + m('Bottom') <= innerHeight && r.right + m('Right') <= innerWidth;"""
-# In the column the page scrolls the control that a click gave the focus to
-# whole into view once a double click's time (500 ms) has passed since the
-# mouse's last release: a student aims at the next control where it shows
-# once the page has moved, which a loaded machine may delay.
+return [focused.id, along(r.top - m('Top'), r.bottom + m('Bottom'), innerHeight) &&
+                    along(r.left - m('Left'), r.right + m('Right'), innerWidth)];"""
+# In the column a click that gave the focus to a control not whole in view
+# has the page scroll to it a double click's time (500 ms) after the mouse's
+# last release, unless a key or a press on that control came first. A
+# student aims at the next control where it shows once the page has moved,
+# which a loaded machine may delay.
 SCROLL_SETTLES = 1.5
 
 
-def until_focus_shown(page, released):
-    """Waits, after a click released at time.monotonic() `released`, until
-    the focused control is whole in view or the page no longer scrolls."""
-    while time.monotonic() - released < SCROLL_SETTLES and not page.script(FOCUS_SHOWN):
-        time.sleep(0.05)
+class Hand:
+    """The tests' mouse in the column, which aims once the page has done the
+    scrolling that a click left due."""
+
+    def __init__(self):
+        self.due = False
+        self.released = 0
+        self.before = None
+
+    def pressing(self, page, name):
+        """Before a press on the control `name`: a press on the focused one
+        leaves nothing due."""
+        self.before = page.script(FOCUS_SHOWN)[0]
+        if name == self.before:
+            self.due = False
+
+    def released_now(self, page):
+        focus, shown = page.script(FOCUS_SHOWN)
+        self.due = self.due or (focus != self.before and not shown)
+        self.released = time.monotonic()
+
+    def nothing_due(self):
+        """A key pressed, or a page opened."""
+        self.due = False
+
+    def aim(self, page):
+        while self.due and time.monotonic() - self.released < SCROLL_SETTLES:
+            if page.script(FOCUS_SHOWN)[1]:
+                break
+            time.sleep(0.05)
+        self.due = False
 
 
 class Player:
@@ -192,14 +221,14 @@ class Player:
         self.page, self.h = page, helpers
         self.rects = None
         self.column = column
-        # When the mouse was last released.
-        self.released = 0
+        self.hand = Hand()
 
     def fresh(self):
         if not self.column and self.page.viewport() != SIZES[0]:
             self.page.resize_window(*SIZES[0])
         self.h.open_page(self.page)
         self.rects = None
+        self.hand = Hand()
         if self.column and not self.page.script(
                 "return document.documentElement.classList.contains('column')"):
             raise RuntimeError("the page opened without its column")
@@ -210,7 +239,7 @@ class Player:
         read anew, the control scrolled into view first and the point kept on
         it (a control may be narrower there)."""
         if self.column:
-            until_focus_shown(self.page, self.released)
+            self.hand.aim(self.page)
             body = COLUMN_RECT.replace("arguments[0]", json.dumps(name))
             x, y, width, height, vw, vh, u = self.page.script(body)
             if name == "MainForm":
@@ -227,20 +256,24 @@ class Player:
         if "click" in given:
             # Чисти's double click in its middle.
             at = given.get("at") or [48, 12]
-            page.click(*self.point(given["click"], at), count=given.get("count", 1))
-            self.released = time.monotonic()
+            x, y = self.point(given["click"], at)
+            self.hand.pressing(page, given["click"])
+            page.click(x, y, count=given.get("count", 1))
+            self.hand.released_now(page)
         elif "drag" in given:
             start = self.point(given["drag"], given["from"])
             # To a point of the control, or of the window outside it.
             end = (self.point("MainForm", given["window_to"]) if "window_to" in given
                    else self.point(given["drag"], given["to"]))
+            self.hand.pressing(page, given["drag"])
             page.drag([(start[0] + (end[0] - start[0]) * i / 4,
                         start[1] + (end[1] - start[1]) * i / 4) for i in range(5)])
-            self.released = time.monotonic()
+            self.hand.released_now(page)
         elif "tap" in given:
             page.tap(*self.point(given["tap"], given["at"]))
         elif "key" in given:
             page.key(given["key"])
+            self.hand.nothing_due()
         elif "window" in given:
             page.reactivate()
         elif "resize" in given:

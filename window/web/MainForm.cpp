@@ -67,8 +67,14 @@ MainForm::MainForm()
         .call<void>("observe", Check1[0]["nextElementSibling"]);
     m_core.load(compiledIn::essay());
     m_focused = m_document["activeElement"];
-    // From here the controls take input.
-    Text1[0]["parentElement"]["classList"].call<void>("remove", std::string("loading"));
+    m_loaded = true;
+    takeInput();
+}
+
+void MainForm::takeInput()
+{
+    if (m_loaded && m_started)
+        Text1[0]["parentElement"]["classList"].call<void>("remove", std::string("loading"));
 }
 
 void MainForm::keyDown(val event)
@@ -149,19 +155,22 @@ void MainForm::inView(const val &control)
 
 bool MainForm::wholeInView(const val &shown)
 {
-    // With the room for its ring that the style sheet keeps around it.
+    // With the room for its ring that the style sheet keeps around it, to a
+    // CSS pixel; one taller or wider than the window fills it.
     const val window = val::global("window");
     const val style = window.call<val>("getComputedStyle", shown);
-    const auto margin = [&style](const char *side) {
-        return val::global("parseFloat")(style[side]).as<double>();
-    };
     const val r = shown.call<val>("getBoundingClientRect");
-    return r["top"].as<double>() - margin("scrollMarginTop") >= 0 &&
-           r["left"].as<double>() - margin("scrollMarginLeft") >= 0 &&
-           r["bottom"].as<double>() + margin("scrollMarginBottom") <=
-               window["innerHeight"].as<double>() &&
-           r["right"].as<double>() + margin("scrollMarginRight") <=
-               window["innerWidth"].as<double>();
+    const auto along = [&](const char *low, const char *high, const char *before, const char *after,
+                           const char *size) {
+        const double a =
+            r[low].as<double>() - val::global("parseFloat")(style[before]).as<double>();
+        const double b =
+            r[high].as<double>() + val::global("parseFloat")(style[after]).as<double>();
+        const double extent = window[size].as<double>();
+        return b - a <= extent ? a >= -1 && b <= extent + 1 : a <= 1 && b >= extent - 1;
+    };
+    return along("top", "bottom", "scrollMarginTop", "scrollMarginBottom", "innerHeight") &&
+           along("left", "right", "scrollMarginLeft", "scrollMarginRight", "innerWidth");
 }
 
 val MainForm::shownWith(const val &control)
@@ -340,11 +349,20 @@ void MainForm::layOut()
                         window["screen"]["width"].as<double>() * ratio,
                         designFont > 0 ? computed / designFont : 1.0,
                         designFont > 0 ? drawn / designFont : 1.0};
-    if (!m_started) {
+    // A window not shown yet measures 0 (Chromium's, now and then, while the
+    // page loads), and its zoom cannot be told: the layout is worked out
+    // again in the next frame, for a few frames at most, and the controls
+    // take input once it has been worked out for the window as shown.
+    constexpr int UnshownFrames = 30;
+    const bool shown = view.outerWidth > 0 && view.outerHeight > 0;
+    if (!m_started && !shown && ++m_unshownFrames <= UnshownFrames)
+        val::global("requestAnimationFrame")(val::module_property("textLaidOut"));
+    else if (!m_started) {
         m_start = view;
         m_started = true;
     }
-    const PageLayout layout = pageLayout(view, m_start);
+    const PageLayout layout = pageLayout(view, m_started ? m_start : view);
+    takeInput();
     if (layout.column == m_column && (!m_column || layout.unit == m_unit))
         return;
     m_column = layout.column;

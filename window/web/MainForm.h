@@ -56,6 +56,7 @@ public:
 
 private:
     void inView(const emscripten::val &control);
+    void takeInput();
     // What of the page shows the control.
     static emscripten::val shownWith(const emscripten::val &control);
     static bool wholeInView(const emscripten::val &shown);
@@ -100,6 +101,10 @@ private:
     // against it.
     PageView m_start{};
     bool m_started = false;
+    int m_unshownFrames = 0;
+    // The window has been made: its controls take input once its layout is
+    // the one for the window as shown.
+    bool m_loaded = false;
 
     WindowCore m_core{*this};
 };
