@@ -384,13 +384,31 @@ class WebKitPage(SeleniumPage):
                     time.monotonic() > deadline:
                 break
             time.sleep(0.05)
-        for _ in range(3):
-            self.driver.set_window_rect(0, 0, outer["width"] + width - inner[0],
-                                        outer["height"] + height - inner[1])
-            inner = self.viewport()
+        for _ in range(5):
             if inner == (max(width, self.min_width), height):
                 break
+            self.driver.set_window_rect(0, 0, outer["width"] + width - inner[0],
+                                        outer["height"] + height - inner[1])
+            inner = self.settled_viewport(inner)
             outer = self.driver.get_window_rect()
+
+    def settled_viewport(self, before):
+        """The viewport once GTK has given the page its window's new size:
+        changed from `before` and the same twice in a row (on a loaded
+        machine a size read at once was the old one, and the next step,
+        worked out from it, missed by a pixel)."""
+        deadline = time.monotonic() + 2
+        seen = self.viewport()
+        while seen == before and time.monotonic() < deadline:
+            time.sleep(0.05)
+            seen = self.viewport()
+        while time.monotonic() < deadline:
+            time.sleep(0.05)
+            now = self.viewport()
+            if now == seen:
+                break
+            seen = now
+        return seen
 
 
 class FirefoxPage(Page):
