@@ -214,7 +214,10 @@ def drag_path(page, name, start, end, steps=4):
 
 def tap(page, name, x, y):
     """A tap at design pixel (x, y) of the control."""
-    page.tap(*point(page, name, (x, y)))
+    at = point(page, name, (x, y))
+    HAND.pressing(page, name)
+    page.tap(*at)
+    HAND.released_now(page)
 
 
 def verify(page, expect, where):

@@ -96,6 +96,10 @@ class Page:
     def clicks(self, x, y, count):
         raise NotImplementedError
 
+    def move(self, x, y):
+        """The mouse moved to a point, no button pressed."""
+        raise NotImplementedError
+
     def drag(self, points):
         """The mouse pressed at the first point, moved through the others,
         released at the last."""
@@ -190,6 +194,11 @@ class SeleniumPage(Page):
         for x, y in rest:
             actions.pointer_action.move_to_location(round(x), round(y))
         actions.pointer_action.pointer_up()
+        actions.perform()
+
+    def move(self, x, y):
+        actions = ActionBuilder(self.driver, duration=MOVE_MS)
+        actions.pointer_action.move_to_location(round(x), round(y))
         actions.perform()
 
     def clicks(self, x, y, count):
@@ -368,6 +377,9 @@ class WebKitPage(SeleniumPage):
     def clicks(self, x, y, count):
         super().clicks(*self.on_screen([(x, y)])[0], count)
 
+    def move(self, x, y):
+        super().move(*self.on_screen([(x, y)])[0])
+
     def tap(self, x, y):
         super().tap(*self.on_screen([(x, y)])[0])
 
@@ -472,6 +484,9 @@ class FirefoxPage(Page):
 
     def clicks(self, x, y, count):
         self.call("click", x=x, y=y, count=count)
+
+    def move(self, x, y):
+        self.call("mouse", action="move", x=x, y=y)
 
     def tap(self, x, y):
         self.call("tap", x=x, y=y)

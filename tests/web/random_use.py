@@ -165,14 +165,15 @@ return [r.x, r.y, r.width, r.height, innerWidth, innerHeight,
 # in the viewport with the room the style sheet keeps around it for its ring,
 # to a CSS pixel (one taller than the viewport fills it), as the page judges.
 FOCUS_SHOWN = """
+const moves = (window.focusLog || []).length;
 const focused = document.activeElement;
-if (!focused || focused === document.body) return [null, true];
+if (!focused || focused === document.body) return [null, true, moves];
 const e = focused.type === 'checkbox' ? focused.parentElement : focused;
 const r = e.getBoundingClientRect(), s = getComputedStyle(e);
 const along = (a, b, size) => b - a <= size ? a >= -1 && b <= size + 1 : a <= 1 && b >= size - 1;
 const m = side => parseFloat(s['scrollMargin' + side]) || 0;
 return [focused.id, along(r.top - m('Top'), r.bottom + m('Bottom'), innerHeight) &&
-                    along(r.left - m('Left'), r.right + m('Right'), innerWidth)];"""
+                    along(r.left - m('Left'), r.right + m('Right'), innerWidth), moves];"""
 # In the column a click that gave the focus to a control not whole in view
 # has the page scroll to it a double click's time (500 ms) after the mouse's
 # last release, unless a key or a press on that control came first. A
@@ -188,18 +189,22 @@ class Hand:
     def __init__(self):
         self.due = False
         self.released = 0
-        self.before = None
+        self.moves = 0
 
     def pressing(self, page, name):
         """Before a press on the control `name`: a press on the focused one
         leaves nothing due."""
-        self.before = page.script(FOCUS_SHOWN)[0]
-        if name == self.before:
+        focus, _, self.moves = page.script(FOCUS_SHOWN)
+        if name == focus:
             self.due = False
 
     def released_now(self, page):
-        focus, shown = page.script(FOCUS_SHOWN)
-        self.due = self.due or (focus != self.before and not shown)
+        """After the release, once the browser has drawn what the click
+        changed: whether the focus moved (the test's own focus log) to a
+        control not whole in view."""
+        page.painted()
+        _, shown, moves = page.script(FOCUS_SHOWN)
+        self.due = self.due or (moves > self.moves and not shown)
         self.released = time.monotonic()
 
     def nothing_due(self):
@@ -251,17 +256,30 @@ class Player:
         x, y, u = self.rects[name]
         return x + at[0] * u, y + at[1] * u
 
+    def aimed(self, name, at):
+        """The point to press, the mouse moved there first in the column: a
+        pointer moved after a click in the result area had Chromium scroll
+        the page to that text's caret, under the pointer (through WebDriver's
+        input), and a person looks again where the control is once the hand
+        is over it."""
+        x, y = self.point(name, at)
+        if not self.column:
+            return x, y
+        self.page.move(x, y)
+        self.page.painted()
+        return self.point(name, at)
+
     def play(self, given):
         page = self.page
         if "click" in given:
             # Чисти's double click in its middle.
             at = given.get("at") or [48, 12]
-            x, y = self.point(given["click"], at)
+            x, y = self.aimed(given["click"], at)
             self.hand.pressing(page, given["click"])
             page.click(x, y, count=given.get("count", 1))
             self.hand.released_now(page)
         elif "drag" in given:
-            start = self.point(given["drag"], given["from"])
+            start = self.aimed(given["drag"], given["from"])
             # To a point of the control, or of the window outside it.
             end = (self.point("MainForm", given["window_to"]) if "window_to" in given
                    else self.point(given["drag"], given["to"]))
@@ -270,7 +288,12 @@ class Player:
                         start[1] + (end[1] - start[1]) * i / 4) for i in range(5)])
             self.hand.released_now(page)
         elif "tap" in given:
-            page.tap(*self.point(given["tap"], given["at"]))
+            # A tap gives the focus at once; one after a click, within the
+            # click's double-click time, leaves the scroll due as a click.
+            x, y = self.point(given["tap"], given["at"])
+            self.hand.pressing(page, given["tap"])
+            page.tap(x, y)
+            self.hand.released_now(page)
         elif "key" in given:
             page.key(given["key"])
             self.hand.nothing_due()
