@@ -20,6 +20,7 @@ import os
 import resource
 import shutil
 import subprocess
+import sys
 import tempfile
 import time
 
@@ -39,6 +40,29 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 
 class EngineError(Exception):
     pass
+
+
+class NotStarted(EngineError):
+    """The browser ended, or never answered, before it had opened anything:
+    what it left (its crash reports) is in the folder kept."""
+
+    def __init__(self, message, kept):
+        super().__init__(message)
+        self.kept = kept
+
+
+def keep_remains(engine, words, profile):
+    """A folder of TMPDIR that keeps what a browser that did not start said
+    and the crash reports it left in its profile (the profile itself goes)."""
+    kept = tempfile.mkdtemp(prefix="naslednik-%s-not-started-" % engine)
+    with open(os.path.join(kept, "said.txt"), "w", encoding="utf-8") as f:
+        f.write(words + "\n")
+    for reports in ("minidumps", "Crashpad", "Crash Reports"):
+        if profile and os.path.isdir(os.path.join(profile, reports)):
+            shutil.copytree(os.path.join(profile, reports), os.path.join(kept, reports))
+    if profile:
+        shutil.rmtree(profile, ignore_errors=True)
+    return kept
 
 
 def chromium_flags(*extra):
@@ -248,7 +272,8 @@ class ChromiumPage(SeleniumPage):
     def __init__(self, width, height, scale, windowed=False, prefs=None):
         self.profile = tempfile.mkdtemp(prefix="naslednik-chromium-")
         options = webdriver.ChromeOptions()
-        options.binary_location = shutil.which("chromium") or "/usr/bin/chromium"
+        options.binary_location = (os.environ.get("CHROMIUM") or shutil.which("chromium") or
+                                   "/usr/bin/chromium")
         # windowed: a real window on the X display, the viewport whatever its
         # tool bars leave (real Ctrl+Plus zooms it).
         for flag in chromium_flags(*([] if windowed else ["--headless=new"]),
@@ -264,8 +289,9 @@ class ChromiumPage(SeleniumPage):
                 shutil.which("chromedriver") or "/usr/bin/chromedriver", env=chromium_env()),
                 options=options)
         except WebDriverException as error:
-            raise EngineError("Chromium did not start (%s); Chromium itself says:\n%s" % (
-                error.msg.splitlines()[0] if error.msg else error, chromium_says(options)))
+            words = "Chromium did not start (%s); Chromium itself says:\n%s" % (
+                error.msg.splitlines()[0] if error.msg else error, chromium_says(options))
+            raise NotStarted(words, keep_remains("chromium", words, self.profile))
         super().__init__(driver)
         self.cdp = driver.execute_cdp_cmd
         self.scale = scale
@@ -334,7 +360,8 @@ class WebKitPage(SeleniumPage):
             driver = webdriver.WebKitGTK(executable_path=shutil.which("WebKitWebDriver") or
                                          "/usr/bin/WebKitWebDriver", options=options)
         except WebDriverException as error:
-            raise EngineError("WebKitGTK did not start: %s" % (error.msg or error))
+            words = "WebKitGTK did not start: %s" % (error.msg or error)
+            raise NotStarted(words, keep_remains("webkit", words, None))
         finally:
             if saved is None:
                 del os.environ["GDK_SCALE"]
@@ -440,8 +467,9 @@ class FirefoxPage(Page):
             self.call("launch", width=width, height=height, scale=scale, profile=self.profile,
                       touch=touch, forced=forced, prefs=prefs or {}, windowed=windowed)
         except EngineError as error:
-            self.quit()
-            raise EngineError("Firefox did not start: %s" % error)
+            words = "Firefox did not start: %s" % error
+            self.close_bridge()
+            raise NotStarted(words, keep_remains("firefox", words, self.profile))
 
     def call(self, op, **arguments):
         self.process.stdin.write(json.dumps(dict(arguments, op=op)) + "\n")
@@ -511,7 +539,7 @@ class FirefoxPage(Page):
     def console(self):
         return self.call("console")
 
-    def quit(self):
+    def close_bridge(self):
         if self.process.poll() is None:
             try:
                 self.call("close")
@@ -522,6 +550,9 @@ class FirefoxPage(Page):
                 self.process.wait(timeout=30)
             except subprocess.TimeoutExpired:
                 self.process.kill()
+
+    def quit(self):
+        self.close_bridge()
         shutil.rmtree(self.profile, ignore_errors=True)
 
 
@@ -536,6 +567,18 @@ def launch(engine, width=922, height=690, scale=1, touch=False, forced=None, win
     prefs: the browser's preferences, as its profile keeps them."""
     if engine not in ENGINES:
         raise EngineError("no engine %r: one of %s" % (engine, ", ".join(ENGINES)))
+    # A browser that ends as it starts, before it has opened anything (a
+    # crash, its driver gone), is started once more, and says so; one that
+    # ends later fails the test, as does a second start that fails.
+    try:
+        return start(engine, width, height, scale, touch, forced, windowed, prefs)
+    except NotStarted as error:
+        print("note    %s did not start, started once more; what it said and left is in %s:\n%s"
+              % (engine, error.kept, error), file=sys.stderr, flush=True)
+    return start(engine, width, height, scale, touch, forced, windowed, prefs)
+
+
+def start(engine, width, height, scale, touch, forced, windowed, prefs):
     if engine == "firefox":
         return FirefoxPage(width, height, scale, touch, forced, prefs, windowed)
     if forced and engine != "chromium":
