@@ -11,7 +11,10 @@ the line at its caret, and it counts how often the verdict reaches the reader.
 The browser's window is left for another and taken back before the student
 does anything: the instructions must still be there when the focus returns.
 
-    check_screen_reader.py ENGINE PAGE.html
+    check_screen_reader.py ENGINE PAGE.html [loaded]
+
+loaded: as on a slow school PC with another program busy, the test, the
+browser and two processes that keep the CPU busy share two of its cores.
 """
 import os
 import pathlib
@@ -27,6 +30,7 @@ from screen_reader import (TABLE, XDOTOOL, check, clear_by_keyboard, events, fai
                            listen, pump, screen_reader_on, wait_for)
 
 ENGINE, PAGE = sys.argv[1], os.path.abspath(sys.argv[2])
+LOADED = sys.argv[3:] == ["loaded"]
 # Percent-encoded: Chromium takes a raw path with a blank in it for no
 # address and opens a new tab instead.
 URL = pathlib.Path(PAGE).as_uri()
@@ -97,6 +101,19 @@ def reactivate(window):
         other.wait()
 
 
+def load_cpu():
+    """Two cores of those this test may use, for it, the browser it starts
+    and two processes that keep them busy."""
+    cores = sorted(os.sched_getaffinity(0))[:2]
+    os.sched_setaffinity(0, cores)
+    print("note    on cores %s with two busy processes" % cores, flush=True)
+    # Each ends by itself after the test's time limit, should this end
+    # before it has stopped them.
+    spin = "import time\nend = time.monotonic() + 300\nwhile time.monotonic() < end: pass"
+    return [subprocess.Popen([sys.executable, "-c", spin]) for _ in range(2)]
+
+
+busy = load_cpu() if LOADED else []
 profile = tempfile.mkdtemp(prefix="naslednik-%s-" % ENGINE)
 screen_reader_on()
 listen()
@@ -147,5 +164,8 @@ finally:
         browser.kill()
         browser.wait()
     shutil.rmtree(profile, ignore_errors=True)
+    for process in busy:
+        process.kill()
+        process.wait()
 
 sys.exit(1 if failures else 0)
