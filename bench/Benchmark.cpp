@@ -57,12 +57,18 @@ QColor colour(const design::Colour &c)
 
 // Both windows open centred on the screen: the first frame is there when the
 // window's background, the label and the first race box show their colours.
+// Each look reads those three pixels alone: a grab of the whole window at
+// every look kept the X server busy copying it while the program under test
+// waited for that server to show its frame.
 bool framePainted(QScreen *screen, QPoint origin)
 {
-    const QImage shot = screen->grabWindow(0, origin.x(), origin.y(), 461, 345).toImage();
-    return shot.pixelColor(4, 4) == colour(design::WindowColour) &&
-           shot.pixelColor(67, 3) == colour(design::LabelColour) &&
-           shot.pixelColor(236, 60) == colour(design::RaceBoxColour);
+    const auto shows = [&](int x, int y, const design::Colour &expected) {
+        return screen->grabWindow(0, origin.x() + x, origin.y() + y, 1, 1)
+                   .toImage()
+                   .pixelColor(0, 0) == colour(expected);
+    };
+    return shows(4, 4, design::WindowColour) && shows(67, 3, design::LabelColour) &&
+           shows(236, 60, design::RaceBoxColour);
 }
 
 Run startOnce(std::vector<const char *> command, QScreen *screen, QPoint origin)
