@@ -28,9 +28,12 @@ VARIABLE = ENGINE.upper()
 
 # The stand-in: crashes while its mark is not there (first) or always (every).
 STAND_IN = """#!/bin/sh
-for a; do case $prev in -profile|--profile) profile=$a ;; esac; prev=$a; done
-for a; do case $a in --user-data-dir=*) profile=${a#--user-data-dir=} ;; esac; done
-if [ "$1" != --dump-dom ] && { [ "$CRASH" = every ] || [ ! -e "$MARK" ]; }; then
+for a; do
+    case $prev in -profile|--profile) profile=$a ;; esac
+    case $a in --user-data-dir=*) profile=${a#--user-data-dir=} ;; esac
+    prev=$a
+done
+if [ "$CRASH" = every ] || [ ! -e "$MARK" ]; then
     : >"$MARK"
     if [ -n "$profile" ]; then mkdir -p "$profile/minidumps"; echo crash >"$profile/minidumps/stand-in.dmp"; fi
     kill -SEGV $$
@@ -45,6 +48,12 @@ def check(ok, what):
     print(("ok      " if ok else "FAILED  ") + what, flush=True)
     if not ok:
         failures.append(what)
+
+
+def kept_in(said):
+    """The folders the notes in what was said name as kept."""
+    return [line.split(" is in ", 1)[1].rstrip(":") for line in said.splitlines()
+            if " is in " in line]
 
 
 def attempt(crash):
@@ -79,7 +88,7 @@ check(not isinstance(page, Exception), "crashed at its first start: started once
       % (page if isinstance(page, Exception) else "a page"))
 check("%s did not start, started once more" % ENGINE in said,
       "and said so: %r" % said[:300])
-kept = said.split(" is in ", 1)[1].split(":\n", 1)[0] if " is in " in said else ""
+kept = (kept_in(said) or [""])[0]
 check(os.path.isfile(os.path.join(kept, "said.txt")), "what it said kept in %r" % kept)
 if ENGINE == "firefox":
     check(os.path.isfile(os.path.join(kept, "minidumps", "stand-in.dmp")),
@@ -101,16 +110,15 @@ if not isinstance(page, Exception):
 
 error, said = attempt("every")
 check(isinstance(error, EngineError), "crashed at every start: the test fails (%s)"
-      % str(error).splitlines()[0][:200] if isinstance(error, Exception) else error)
+      % (str(error).splitlines()[0][:200] if isinstance(error, Exception) else "a page"))
 check(said.count("started once more") == 1, "started once more once, not again: %r"
       % said[:300])
 if not isinstance(error, Exception):
     error.quit()
 if hasattr(error, "kept"):
     shutil.rmtree(error.kept, ignore_errors=True)
-for line in said.splitlines():
-    if " is in " in line:
-        shutil.rmtree(line.split(" is in ", 1)[1].rstrip(":"), ignore_errors=True)
+for folder in kept_in(said):
+    shutil.rmtree(folder, ignore_errors=True)
 
 print("%d failed" % len(failures) if failures else "all passed", flush=True)
 sys.exit(1 if failures else 0)
