@@ -559,6 +559,37 @@ def zoom_to(page, target, start, each_step=None):
     page.painted()
 
 
+def wheel_after_click(page, what):
+    """In the column: a click on a box cut by the window's top edge, and the
+    wheel turned down at once, within the double-click time: the box ticks,
+    and the page stays where the wheel took it (the scroll to the box that
+    the click left due is not done after the wheel)."""
+    click(page, "Command1_0")
+    HAND.aim(page)
+    r = page.script("""
+        const e = document.getElementById('Check1_2').parentElement;
+        scrollTo(0, scrollY + e.getBoundingClientRect().top + 0.6 * e.offsetHeight);
+        const r = e.getBoundingClientRect();
+        return {left: r.left, top: r.top, bottom: r.bottom, height: r.height, y: scrollY};""")
+    if -r["top"] / r["height"] < 0.2:
+        note("%s: the page scrolls too little to cut a box; no wheel after a click" % what)
+        return
+    margin = rect_of(page, "MainForm")["x"] + 4 * scale_of(page)
+    page.click(r["left"] + 8 * scale_of(page), (max(r["top"], 0) + r["bottom"]) / 2)
+    released = time.monotonic()
+    page.wheel(margin, page.script("return innerHeight") / 2, 120)
+    late = time.monotonic() - released
+    page.painted()
+    wheeled = page.script("return scrollY")
+    time.sleep(1.2)
+    now, ticked = page.script("return [scrollY, document.getElementById('Check1_2').checked]")
+    HAND.nothing_due()
+    check(ticked and wheeled > r["y"] + 1 and abs(now - wheeled) <= 1,
+          "%s: a click on a box cut by the window's edge (the page at %.0f), the wheel turned "
+          "%.2f s after it: the box ticked (%s), the page stayed where the wheel took it (%.0f, "
+          "then %.0f)" % (what, r["y"], late, ticked, wheeled, now))
+
+
 def zoom(_):
     """Real Ctrl+Plus in a real 1280 x 800 window: at 200 % (WebKitGTK's
     207 %) a caption at least 1.9 times as tall on the screen as at 100 %,
@@ -616,6 +647,7 @@ def zoom(_):
         check(away and back == [0, "Text1_0"],
               "zoomed, the result area focused and scrolled out of view (%s), another tab "
               "and back: the page scrolled to %s, the focus on %r" % (away, back[0], back[1]))
+        wheel_after_click(page, "zoomed")
         # The window made smaller while zoomed: the column at the unit of the
         # new size (Firefox's window is not resized through its WebDriver).
         if ENGINE != "firefox":

@@ -32,6 +32,7 @@ from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.actions import interaction
 from selenium.webdriver.common.actions.action_builder import ActionBuilder
 from selenium.webdriver.common.actions.pointer_input import PointerInput
+from selenium.webdriver.common.actions.wheel_input import ScrollOrigin
 from selenium.webdriver.common.keys import Keys
 
 ENGINES = ("chromium", "firefox", "webkit")
@@ -130,6 +131,11 @@ class Page:
         raise NotImplementedError
 
     def tap(self, x, y):
+        raise NotImplementedError
+
+    def wheel(self, x, y, dy):
+        """The mouse moved to a point and its wheel turned by dy CSS pixels
+        (down when positive)."""
         raise NotImplementedError
 
     def key(self, name):
@@ -237,6 +243,13 @@ class SeleniumPage(Page):
         actions = ActionBuilder(self.driver, mouse=finger, duration=MOVE_MS)
         actions.pointer_action.move_to_location(round(x), round(y)).pointer_down().pointer_up()
         actions.perform()
+
+    def wheel(self, x, y, dy):
+        # The pointer goes there first, as a hand's does (x and y are the
+        # driver's already).
+        SeleniumPage.move(self, x, y)
+        ActionChains(self.driver, duration=MOVE_MS).scroll_from_origin(
+            ScrollOrigin.from_viewport(round(x), round(y)), 0, round(dy)).perform()
 
     def key(self, name):
         chain = ActionChains(self.driver)
@@ -410,6 +423,16 @@ class WebKitPage(SeleniumPage):
     def tap(self, x, y):
         super().tap(*self.on_screen([(x, y)])[0])
 
+    # WebKitWebDriver (2.50) gives the page the difference between a wheel
+    # action's delta and the last one's, for the whole session: two turns of
+    # 120 scrolled once, then nothing (measured). Each turn is sent as the
+    # sum of them all so far.
+    wheeled = 0
+
+    def wheel(self, x, y, dy):
+        self.wheeled += round(dy)
+        super().wheel(*self.on_screen([(x, y)])[0], self.wheeled)
+
     def resize(self, width, height):
         # The window holds a tool bar above the page: size it by the page,
         # once the window is shown (on a loaded machine a new window measured
@@ -518,6 +541,9 @@ class FirefoxPage(Page):
 
     def tap(self, x, y):
         self.call("tap", x=x, y=y)
+
+    def wheel(self, x, y, dy):
+        self.call("wheel", x=x, y=y, dy=dy)
 
     def key(self, name):
         if name == "Shift+Tab":

@@ -112,6 +112,10 @@ const ops = {
     async tap({x, y}) {
         await page.touchscreen.tap(x, y);
     },
+    async wheel({x, y, dy}) {
+        await page.mouse.move(x, y);
+        await page.mouse.wheel({deltaY: dy});
+    },
     async key({action, key}) {
         await page.keyboard[action](key);
     },

@@ -5,7 +5,7 @@ label, the background and the result area, presses dragged off a box or
 moved a little within it, selections dragged in the result area, Tab,
 Shift+Tab, Space, Enter and Escape, taps where the engine gives touch, the
 window left for another and taken back, and new viewport sizes (in the
-column, the page scrolled instead). After every action the page must show
+column, the page wheeled instead). After every action the page must show
 what the model shows: the boxes' checked and
 enabled states, the exact text, the focused control, and the caret at the
 start of the last line while the lock or Чисти left it there. A failure is
@@ -303,7 +303,13 @@ class Player:
             page.resize_window(*given["resize"])
             self.rects = None
         elif "scroll" in given:
-            page.script("window.scrollBy(0, %d)" % given["scroll"])
+            # The wheel over the column's margin, half way down the window:
+            # the page is where the student scrolled it, and a scroll that a
+            # click left due is dropped.
+            x, _ = self.point("MainForm", [4, 0])
+            page.wheel(x, page.script("return innerHeight") / 2, given["scroll"])
+            page.painted()
+            self.hand.nothing_due()
 
     def first_wrong(self, sequence, expected_text):
         """The number of the first action after which the page is unlike the

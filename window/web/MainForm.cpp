@@ -49,6 +49,11 @@ MainForm::MainForm()
                           val::module_property("mouseDown"));
     m_document.call<void>("addEventListener", std::string("mouseup"),
                           val::module_property("mouseUp"));
+    // Passive: the page never holds the browser's scrolling back.
+    val passive = val::object();
+    passive.set("passive", true);
+    m_document.call<void>("addEventListener", std::string("wheel"), val::module_property("wheeled"),
+                          passive);
     m_document.call<void>("addEventListener", std::string("touchstart"),
                           val::module_property("touchStart"));
     m_document.call<void>("addEventListener", std::string("touchend"),
@@ -223,6 +228,11 @@ void MainForm::clicksOver()
     inView(m_document["activeElement"]);
 }
 
+void MainForm::wheeled()
+{
+    m_scrollDue = false;
+}
+
 void MainForm::mouseDown(val event)
 {
     // In a window a click on a greyed box, the label or the background leaves
@@ -325,21 +335,17 @@ void MainForm::layOut()
     const auto byId = [this](const char *id) {
         return m_document.call<val>("getElementById", std::string(id));
     };
-    const auto widthOf = [&](const char *id) {
-        return byId(id).call<val>("getBoundingClientRect")["width"].as<double>();
+    const auto widthOf = [](const val &e) {
+        return e.call<val>("getBoundingClientRect")["width"].as<double>();
     };
-    const double designFont = widthOf("FontSizeAtSize");
-    const double computed =
-        val::global("parseFloat")(
-            window.call<val>("getComputedStyle", byId("TextAtSize"))["fontSize"])
-            .as<double>();
+    const double designFont = widthOf(byId("FontSizeAtSize"));
     const val probe = byId("TextAtSize");
-    m_measure.set("font",
-                  "100px " +
-                      window.call<val>("getComputedStyle", probe)["fontFamily"].as<std::string>());
+    const val probeStyle = window.call<val>("getComputedStyle", probe);
+    const double computed = val::global("parseFloat")(probeStyle["fontSize"]).as<double>();
+    m_measure.set("font", "100px " + probeStyle["fontFamily"].as<std::string>());
     const double at100 =
         m_measure.call<val>("measureText", probe["textContent"])["width"].as<double>();
-    const double drawn = at100 > 0 ? widthOf("TextAtSize") / at100 * 100 : computed;
+    const double drawn = at100 > 0 ? widthOf(probe) / at100 * 100 : computed;
     const double ratio = window["devicePixelRatio"].as<double>();
     const PageView view{window["innerWidth"].as<double>(),
                         window["innerHeight"].as<double>(),

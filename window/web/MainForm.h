@@ -33,6 +33,9 @@ public:
     // The double-click time after the mouse's last release has passed: the
     // scrolling held back while the student clicked is done.
     void clicksOver();
+    // The student turned the wheel: the page is where the student scrolled
+    // it, and a scroll held back while the student clicked is no longer due.
+    void wheeled();
     // The student did something in the window (a key, a press, a pick, a
     // screen reader's action on a control): the instructions the result area
     // carried at opening have been read, and the lock and Чисти, which give

@@ -44,6 +44,12 @@ void clicksOver()
         form->clicksOver();
 }
 
+void wheeled(emscripten::val)
+{
+    if (form)
+        form->wheeled();
+}
+
 void resultAreaLeft(emscripten::val)
 {
     form->resultAreaLeft();
@@ -113,6 +119,7 @@ EMSCRIPTEN_BINDINGS(naslednik)
     emscripten::function("mouseDown", &mouseDown);
     emscripten::function("mouseUp", &mouseUp);
     emscripten::function("clicksOver", &clicksOver);
+    emscripten::function("wheeled", &wheeled);
     emscripten::function("resultAreaLeft", &resultAreaLeft);
     emscripten::function("touchStart", &touchStart);
     emscripten::function("touchEnd", &touchEnd);
