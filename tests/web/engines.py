@@ -134,8 +134,8 @@ class Page:
         raise NotImplementedError
 
     def wheel(self, x, y, dy):
-        """The mouse moved to a point and its wheel turned by dy CSS pixels
-        (down when positive)."""
+        """The mouse moved to a point and its wheel turned by dy, the
+        engine's wheel delta in pixels (down when positive)."""
         raise NotImplementedError
 
     def key(self, name):

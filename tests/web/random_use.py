@@ -303,11 +303,13 @@ class Player:
             page.resize_window(*given["resize"])
             self.rects = None
         elif "scroll" in given:
-            # The wheel over the column's margin, half way down the window:
-            # the page is where the student scrolled it, and a scroll that a
-            # click left due is dropped.
-            x, _ = self.point("MainForm", [4, 0])
-            page.wheel(x, page.script("return innerHeight") / 2, given["scroll"])
+            # The wheel over the column's margin, half way down the window,
+            # at once, as a hand turns it after a click: the page is where the
+            # student scrolled it, and a scroll that a click left due is
+            # dropped.
+            x, _, _, _, _, height, u = page.script(
+                COLUMN_RECT.replace("arguments[0]", json.dumps("MainForm")))
+            page.wheel(x + 4 * u, height / 2, given["scroll"])
             page.painted()
             self.hand.nothing_due()
 
