@@ -566,28 +566,50 @@ def wheel_after_click(page, what):
     the click left due is not done after the wheel)."""
     click(page, "Command1_0")
     HAND.aim(page)
-    r = page.script("""
+    # Past Чисти's double-click time: no scroll of its own is still due, to
+    # move the page after it has been scrolled to cut the box. Then the
+    # wheel turned up a little: until the student scrolls the page, Firefox
+    # puts it back where the last scroll to the focus took it as soon as a
+    # script scrolls it (measured: to the result area, 0 to 540 ms after).
+    time.sleep(0.8)
+    margin = rect_of(page, "MainForm")["x"] + 4 * scale_of(page)
+    middle = page.script("return innerHeight") / 2
+    page.wheel(margin, middle, -40)
+    page.painted()
+    to = page.script("""
         const e = document.getElementById('Check1_2').parentElement;
         scrollTo(0, scrollY + e.getBoundingClientRect().top + 0.6 * e.offsetHeight);
-        const r = e.getBoundingClientRect();
+        return scrollY;""")
+    page.painted()
+    r = page.script("""
+        const r = document.getElementById('Check1_2').parentElement.getBoundingClientRect();
         return {left: r.left, top: r.top, bottom: r.bottom, height: r.height, y: scrollY};""")
+    if abs(r["y"] - to) > 1:
+        check(False, "%s: the page, scrolled to %.0f to cut a box, moved to %.0f by itself"
+              % (what, to, r["y"]))
+        return
     if -r["top"] / r["height"] < 0.2:
         note("%s: the page scrolls too little to cut a box; no wheel after a click" % what)
         return
-    margin = rect_of(page, "MainForm")["x"] + 4 * scale_of(page)
     page.click(r["left"] + 8 * scale_of(page), (max(r["top"], 0) + r["bottom"]) / 2)
     released = time.monotonic()
-    page.wheel(margin, page.script("return innerHeight") / 2, 120)
+    page.wheel(margin, middle, 120)
     late = time.monotonic() - released
     page.painted()
     wheeled = page.script("return scrollY")
     time.sleep(1.2)
     now, ticked = page.script("return [scrollY, document.getElementById('Check1_2').checked]")
     HAND.nothing_due()
+    told = ("%s: a click on a box cut by the window's edge (the page at %.0f), the wheel turned "
+            "%.2f s after it: the box ticked (%s)" % (what, r["y"], late, ticked))
+    # The scroll that was due comes 0.5 s after the release: a wheel that
+    # reached the page later (a loaded machine) met none.
+    if late > 0.3:
+        note(told + ", too late to tell whether the page would have moved after the wheel")
+        check(ticked, told)
+        return
     check(ticked and wheeled > r["y"] + 1 and abs(now - wheeled) <= 1,
-          "%s: a click on a box cut by the window's edge (the page at %.0f), the wheel turned "
-          "%.2f s after it: the box ticked (%s), the page stayed where the wheel took it (%.0f, "
-          "then %.0f)" % (what, r["y"], late, ticked, wheeled, now))
+          told + ", the page stayed where the wheel took it (%.0f, then %.0f)" % (wheeled, now))
 
 
 def zoom(_):
