@@ -559,11 +559,16 @@ def zoom_to(page, target, start, each_step=None):
     page.painted()
 
 
-def wheel_after_click(page, what):
+def moved_after_click(page, what, how):
     """In the column: a click on a box cut by the window's top edge, and the
-    wheel turned down at once, within the double-click time: the box ticks,
-    and the page stays where the wheel took it (the scroll to the box that
-    the click left due is not done after the wheel)."""
+    page moved by the student at once, within the double-click time, with
+    the wheel or by dragging its scroll bar (how: "wheel" or "scroll bar"):
+    the box ticks, and the page stays where the student moved it (the scroll
+    to the box that the click left due is not done after it)."""
+    if how == "scroll bar" and page.script(
+            "return (innerWidth - document.documentElement.clientWidth) * devicePixelRatio") < 8:
+        note("%s: the page's scroll bar takes no room (an overlay): no drag of it" % what)
+        return
     click(page, "Command1_0")
     HAND.aim(page)
     # Past Чисти's double-click time: no scroll of its own is still due, to
@@ -583,33 +588,41 @@ def wheel_after_click(page, what):
     page.painted()
     r = page.script("""
         const r = document.getElementById('Check1_2').parentElement.getBoundingClientRect();
-        return {left: r.left, top: r.top, bottom: r.bottom, height: r.height, y: scrollY};""")
+        const root = document.documentElement;
+        return {left: r.left, top: r.top, bottom: r.bottom, height: r.height, y: scrollY,
+                bar: (innerWidth + root.clientWidth) / 2,
+                thumb: (scrollY + root.clientHeight / 2) / root.scrollHeight * root.clientHeight};
+        """)
     if abs(r["y"] - to) > 1:
         check(False, "%s: the page, scrolled to %.0f to cut a box, moved to %.0f by itself"
               % (what, to, r["y"]))
         return
     if -r["top"] / r["height"] < 0.2:
-        note("%s: the page scrolls too little to cut a box; no wheel after a click" % what)
+        note("%s: the page scrolls too little to cut a box; no %s after a click" % (what, how))
         return
     page.click(r["left"] + 8 * scale_of(page), (max(r["top"], 0) + r["bottom"]) / 2)
     released = time.monotonic()
-    page.wheel(margin, middle, 120)
+    if how == "wheel":
+        page.wheel(margin, middle, 120)
+    else:
+        # The scroll bar's thumb dragged down.
+        page.drag([(r["bar"], r["thumb"] + dy) for dy in (0, 10, 20, 30)])
     late = time.monotonic() - released
     page.painted()
-    wheeled = page.script("return scrollY")
+    moved = page.script("return scrollY")
     time.sleep(1.2)
     now, ticked = page.script("return [scrollY, document.getElementById('Check1_2').checked]")
     HAND.nothing_due()
-    told = ("%s: a click on a box cut by the window's edge (the page at %.0f), the wheel turned "
-            "%.2f s after it: the box ticked (%s)" % (what, r["y"], late, ticked))
-    # The scroll that was due comes 0.5 s after the release: a wheel that
+    told = ("%s: a click on a box cut by the window's edge (the page at %.0f), the %s moved "
+            "%.2f s after it: the box ticked (%s)" % (what, r["y"], how, late, ticked))
+    # The scroll that was due comes 0.5 s after the release: a move that
     # reached the page later (a loaded machine) met none.
     if late > 0.3:
-        note(told + ", too late to tell whether the page would have moved after the wheel")
+        note(told + ", too late to tell whether the page would have moved after it")
         check(ticked, told)
         return
-    check(ticked and wheeled > r["y"] + 1 and abs(now - wheeled) <= 1,
-          told + ", the page stayed where the wheel took it (%.0f, then %.0f)" % (wheeled, now))
+    check(ticked and moved > r["y"] + 1 and abs(now - moved) <= 1,
+          told + ", the page stayed where the student took it (%.0f, then %.0f)" % (moved, now))
 
 
 def zoom(_):
@@ -669,7 +682,8 @@ def zoom(_):
         check(away and back == [0, "Text1_0"],
               "zoomed, the result area focused and scrolled out of view (%s), another tab "
               "and back: the page scrolled to %s, the focus on %r" % (away, back[0], back[1]))
-        wheel_after_click(page, "zoomed")
+        for how in ("wheel", "scroll bar"):
+            moved_after_click(page, "zoomed", how)
         # The window made smaller while zoomed: the column at the unit of the
         # new size (Firefox's window is not resized through its WebDriver).
         if ENGINE != "firefox":

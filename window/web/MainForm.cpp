@@ -256,6 +256,13 @@ void MainForm::mouseDown(val event)
     const val focused = m_document["activeElement"];
     if (!focused.isNull() && shownWith(focused).call<bool>("contains", target))
         m_scrollDue = false;
+    // A press on the page's own scroll bar, beside or below the part of the
+    // window the page lays out in (Chromium gives the page that press): the
+    // student moves the page, as with the wheel.
+    const val root = m_document["documentElement"];
+    if (event["clientX"].as<double>() >= root["clientWidth"].as<double>() ||
+        event["clientY"].as<double>() >= root["clientHeight"].as<double>())
+        m_scrollDue = false;
     const val box = target.call<val>("closest", std::string("label"));
     if (!box.isNull()) {
         event.call<void>("preventDefault");
