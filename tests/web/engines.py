@@ -14,6 +14,8 @@ height CSS pixels at that device scale; coordinates are CSS pixels of the
 viewport. Every profile and scratch file goes under TMPDIR."""
 
 import base64
+import contextlib
+import fcntl
 import io
 import json
 import os
@@ -90,6 +92,24 @@ def chromium_env():
     tmp = os.environ.get("TMPDIR") or tempfile.gettempdir()
     relative = os.path.relpath(tmp)
     return dict(os.environ, TMPDIR=relative if len(relative) < len(tmp) else tmp)
+
+
+@contextlib.contextmanager
+def starting_alone():
+    """One driver and its browser started at a time, among all the tests
+    that run at once. Selenium and WebKitWebDriver each choose a port by
+    opening one on port 0 and closing it again, and the program they start
+    opens it a while later. WebKitWebDriver gives its MiniBrowser the port
+    for its inspector that way. Two WebKitWebDrivers started together have
+    been seen to choose the same one: the second MiniBrowser could not open
+    it, both drivers drove the first one, and both tests waited for ever.
+    The lock is held until the session is made, when the port is open."""
+    with open(os.path.join(tempfile.gettempdir(), "naslednik-driver-start.lock"), "a") as lock:
+        fcntl.flock(lock, fcntl.LOCK_EX)
+        try:
+            yield
+        finally:
+            fcntl.flock(lock, fcntl.LOCK_UN)
 
 
 class Page:
@@ -298,9 +318,10 @@ class ChromiumPage(SeleniumPage):
             options.add_experimental_option("prefs", prefs)
         options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
         try:
-            driver = webdriver.Chrome(service=ChromeService(
-                shutil.which("chromedriver") or "/usr/bin/chromedriver", env=chromium_env()),
-                options=options)
+            with starting_alone():
+                driver = webdriver.Chrome(service=ChromeService(
+                    shutil.which("chromedriver") or "/usr/bin/chromedriver", env=chromium_env()),
+                    options=options)
         except WebDriverException as error:
             words = "Chromium did not start (%s); Chromium itself says:\n%s" % (
                 error.msg.splitlines()[0] if error.msg else error, chromium_says(options))
@@ -365,21 +386,32 @@ class WebKitPage(SeleniumPage):
         soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
         if hard == resource.RLIM_INFINITY or soft < hard:
             resource.setrlimit(resource.RLIMIT_NOFILE, (hard, hard))
-        # GTK takes the device scale from the environment of the browser,
-        # which WebKitWebDriver starts.
-        saved = os.environ.get("GDK_SCALE")
-        os.environ["GDK_SCALE"] = str(scale)
+        # The browser, which WebKitWebDriver starts, has its environment.
+        # GTK takes the device scale from it. And WebKit paints the page's
+        # tiles with the processor, not with OpenGL. The tests' machines have
+        # no graphics card, so OpenGL is Mesa's llvmpipe (Debian 12's Mesa
+        # 22.3). With WebKit's OpenGL painting threads beside its compositor,
+        # the web process crashed now and then under load, always at one
+        # instruction of llvmpipe (a read of memory no longer there), in a
+        # painting thread or in the compositor. With the processor painting,
+        # the compositor is the only thread left that draws with OpenGL, as
+        # it still puts the tiles together there.
+        given = {"GDK_SCALE": str(scale), "WEBKIT_SKIA_ENABLE_CPU_RENDERING": "1"}
+        saved = {name: os.environ.get(name) for name in given}
+        os.environ.update(given)
         try:
-            driver = webdriver.WebKitGTK(executable_path=shutil.which("WebKitWebDriver") or
-                                         "/usr/bin/WebKitWebDriver", options=options)
+            with starting_alone():
+                driver = webdriver.WebKitGTK(executable_path=shutil.which("WebKitWebDriver") or
+                                             "/usr/bin/WebKitWebDriver", options=options)
         except WebDriverException as error:
             words = "WebKitGTK did not start: %s" % (error.msg or error)
             raise NotStarted(words, keep_remains("webkit", words, None))
         finally:
-            if saved is None:
-                del os.environ["GDK_SCALE"]
-            else:
-                os.environ["GDK_SCALE"] = saved
+            for name, value in saved.items():
+                if value is None:
+                    del os.environ[name]
+                else:
+                    os.environ[name] = value
         super().__init__(driver)
         self.resize(width, height)
         # With no window manager on the test's display nothing makes the
