@@ -290,7 +290,14 @@ class Player:
         elif "tap" in given:
             # A tap gives the focus at once; one after a click, within the
             # click's double-click time, leaves the scroll due as a click.
-            x, y = self.point(given["tap"], given["at"])
+            # In the column the mouse goes over the control first, as for a
+            # click: after clicks in the result area (a third one, here)
+            # Chromium set the selection again at the next input, and a page
+            # scrolled by the test's script since (no input) jumped back to
+            # it at the touch, under the finger. A student's own scrolling is
+            # input: the selection was set again at its first turn of the
+            # wheel, still in view, and nothing jumped.
+            x, y = self.aimed(given["tap"], given["at"])
             self.hand.pressing(page, given["tap"])
             page.tap(x, y)
             self.hand.released_now(page)
